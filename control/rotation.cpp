@@ -1,0 +1,97 @@
+#include "control/rotation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace swivex {
+
+namespace {
+
+// The extended-precision value nearest pi.
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+
+} // namespace
+
+long double NormalizeAngle(long double angleDegrees) {
+    const long double turns = angleDegrees / 360.0L;
+    const long double fraction = turns - std::trunc(turns); // exact, keeps the sign
+    return fraction * 360.0L;
+}
+
+FixedRotation ComputeFixedRotation(long double angleDegrees) {
+    FixedRotation r;
+    r.normalizedDegrees = NormalizeAngle(angleDegrees);
+    const long double theta = (-r.normalizedDegrees * kPi) / 180.0L;
+    r.sinTheta = std::sin(theta);
+    r.cosTheta = std::cos(theta);
+    // Scaling by 65536 is exact; the conversion truncates toward zero.
+    r.sin16 = static_cast<int32_t>(65536.0L * r.sinTheta);
+    r.cos16 = static_cast<int32_t>(65536.0L * r.cosTheta);
+    return r;
+}
+
+RotatedSize ComputeRotatedSize(int32_t width, int32_t height, int32_t sin16, int32_t cos16) {
+    const int64_t s = std::llabs(sin16);
+    const int64_t c = std::llabs(cos16);
+    return {static_cast<int32_t>((c * width + s * height) >> 16),
+            static_cast<int32_t>((s * width + c * height) >> 16)};
+}
+
+CentreOffsets RotatedCentre(int32_t nw, int32_t nh, long double a) {
+    // Exact comparisons of the normalised value; -0 compares equal to 0.
+    const bool adjustX = nw % 2 == 0 && (a == 0.0L || a == -90.0L || a == 270.0L);
+    const bool adjustY = nh % 2 == 0 && (a == 0.0L || a == 90.0L || a == -270.0L);
+    return {nw / 2 - (adjustX ? 1 : 0), nh / 2 - (adjustY ? 1 : 0)};
+}
+
+bool SourceFitsRotation(int32_t width, int32_t height) {
+    const int64_t w = width, h = height;
+    return width >= 0 && height >= 0 &&
+           w * w + h * h < kMaxDiagonalExclusive * kMaxDiagonalExclusive;
+}
+
+PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill) {
+    if (!SourceFitsRotation(source.width, source.height)) {
+        throw std::length_error("picture of " + std::to_string(source.width) + " x " +
+                                std::to_string(source.height) +
+                                " pixels is too large to turn (its diagonal must stay below "
+                                "32768 pixels)");
+    }
+    if (!std::isfinite(angleDegrees)) {
+        return {};
+    }
+    const FixedRotation f = ComputeFixedRotation(angleDegrees);
+    const RotatedSize size = ComputeRotatedSize(source.width, source.height, f.sin16, f.cos16);
+    if (size.width == 0 || size.height == 0) {
+        return {};
+    }
+    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
+
+    PixelBuffer32 result;
+    result.width = size.width;
+    result.height = size.height;
+    result.pixels.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+
+    const int32_t S = f.sin16, C = f.cos16;
+    const int32_t halfW = source.width / 2, halfH = source.height / 2;
+    const uint32_t W = static_cast<uint32_t>(source.width), H = static_cast<uint32_t>(source.height);
+    const int32_t x0 = -(size.width - 1 - centre.hx);
+    const int32_t y0 = -(size.height - 1 - centre.hy);
+    uint32_t* out = result.pixels.data();
+    for (int32_t r = 0; r < size.height; ++r) {
+        const int32_t y = y0 + r;
+        const int32_t yS = y * S, yC = y * C;
+        for (int32_t col = 0; col < size.width; ++col) {
+            const int32_t x = x0 + col;
+            // Arithmetic shifts: division by 65536 rounding toward minus infinity.
+            const uint32_t sx = static_cast<uint32_t>(((x * C - yS) >> 16) + halfW);
+            const uint32_t sy = static_cast<uint32_t>(((x * S + yC) >> 16) + halfH);
+            *out++ = (sx < W && sy < H) ? source.pixels[sy * W + sx] : fill;
+        }
+    }
+    return result;
+}
+
+} // namespace swivex
