@@ -129,9 +129,3 @@ TEST_F(PictureDialogTest, PreviewShowsWhatThePreviewFunctionReads) {
 
 } // namespace
 } // namespace swivex
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
