@@ -1,0 +1,70 @@
+#pragma once
+// The Qt widget behind a windowed control that hosts windowless ones: it paints through a
+// 32-bit surface that our canvases draw on, and hands mouse input to its control.
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+
+namespace swivex {
+
+enum class Buffering { Direct, OffScreen };
+enum class MouseAction { Down, Move, Up, DoubleClick };
+
+struct SurfaceMouseEvent {
+    MouseAction action;
+    Qt::MouseButton button;    // the button that changed (NoButton for a move)
+    Qt::MouseButtons buttons;  // held after the event
+    Qt::KeyboardModifiers modifiers;
+    QPoint position;           // client coordinates
+};
+
+class SurfaceWidget : public QWidget {
+public:
+    // Paints the dirty part of the client area onto surface (top-down RGB32, client
+    // coordinates; with Buffering::Direct a temporary image of the dirty rectangle whose
+    // offset() says where it lies).
+    using PaintFunction = std::function<void(QImage& surface, const QRect& dirty)>;
+    using MouseFunction = std::function<void(const SurfaceMouseEvent&)>;
+
+    explicit SurfaceWidget(QWidget* parent = nullptr);
+
+    void SetPaint(PaintFunction paint) { paint_ = std::move(paint); }
+    void SetMouse(MouseFunction mouse) { mouse_ = std::move(mouse); }
+
+    // OffScreen keeps one client-sized image between paints: every paint draws into it and
+    // then copies the dirty part to the screen.
+    void SetBuffering(Buffering buffering);
+    Buffering GetBuffering() const { return buffering_; }
+    const QImage& OffScreenImage() const { return offScreen_; }
+
+    // Marks part of the client area for repainting at the next paint.
+    void InvalidateRect(const QRect& rect);
+    // Carries out the pending repainting now.
+    void UpdateNow();
+    bool HasPendingPaint() const { return !pending_.isEmpty(); }
+
+    // How many times the off-screen image was allocated (it should follow the size only).
+    int OffScreenAllocations() const { return offScreenAllocations_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void Send(MouseAction action, QMouseEvent* event);
+
+    PaintFunction paint_;
+    MouseFunction mouse_;
+    Buffering buffering_ = Buffering::Direct;
+    QImage offScreen_;
+    QRegion pending_;
+    int offScreenAllocations_ = 0;
+};
+
+} // namespace swivex
