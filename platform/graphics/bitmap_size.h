@@ -1,0 +1,20 @@
+#pragma once
+// The one place where bitmap sizes are checked before their pixels are allocated.
+
+#include <cstdint>
+#include <vector>
+
+namespace swivex {
+
+// Largest number of pixels one bitmap may hold (1 GiB of 32-bit pixels).
+inline constexpr int64_t kMaxBitmapPixels = int64_t{1} << 28;
+
+// Throws EInvalidGraphic for a negative side and EPictureTooLarge (naming the size) for a
+// bitmap above kMaxBitmapPixels.
+void CheckBitmapSize(int64_t width, int64_t height);
+
+// width x height pixels, each set to value; the size is checked first, and a failed
+// allocation becomes EOutOfMemory.
+std::vector<uint32_t> AllocatePixels(int32_t width, int32_t height, uint32_t value);
+
+} // namespace swivex

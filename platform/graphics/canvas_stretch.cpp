@@ -1,0 +1,98 @@
+// The picture path: a bitmap scaled by nearest pixel onto the canvas, opaque or through its
+// transparent mask, within the clip region. Per call, one column map; per row, whole runs.
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/opaque_runs.h"
+
+namespace swivex {
+
+namespace {
+
+// Source index of destination index i for a destination of length d and a source of
+// length n: the pixel under the destination pixel's centre.
+inline int32_t NearestSource(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
+
+} // namespace
+
+void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
+    const PixelSurface s = Surface();
+    const PixelBuffer32& px = bitmap.Pixels();
+    const TPoint o = Shift();
+    const int64_t destLeft = int64_t{rect.Left} - o.X, destTop = int64_t{rect.Top} - o.Y;
+    const int64_t dw = int64_t{rect.Right} - rect.Left, dh = int64_t{rect.Bottom} - rect.Top;
+    if (s.Empty() || px.empty() || dw <= 0 || dh <= 0) {
+        return;
+    }
+    const TRect v = VisibleBounds(s);
+    const int32_t left = static_cast<int32_t>(std::max<int64_t>(v.Left, destLeft));
+    const int32_t right = static_cast<int32_t>(std::min<int64_t>(v.Right, destLeft + dw));
+    const int32_t top = static_cast<int32_t>(std::max<int64_t>(v.Top, destTop));
+    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(v.Bottom, destTop + dh));
+    if (left >= right || top >= bottom) {
+        return;
+    }
+
+    // Drawing a bitmap onto its own canvas reads a copy.
+    std::vector<uint32_t> copy;
+    const uint32_t* srcPixels = px.pixels.data();
+    if (owner_ == &bitmap) {
+        copy = px.pixels;
+        srcPixels = copy.data();
+    }
+
+    std::vector<int32_t> column(static_cast<std::size_t>(right - left));
+    for (int32_t x = left; x < right; ++x) {
+        column[static_cast<std::size_t>(x - left)] = NearestSource(x - destLeft, px.width, dw);
+    }
+    const bool unscaledColumns = dw == px.width && s.fourthByte == 0;
+    const int32_t firstSource = column.front(), lastSource = column.back();
+
+    const OpaqueRuns* mask = bitmap.Transparent() ? &bitmap.TransparentMask() : nullptr;
+    // For the mask: the first destination column (relative to left) showing source column c,
+    // for c from firstSource to lastSource + 1.
+    std::vector<int32_t> firstColumnOf;
+    if (mask) {
+        firstColumnOf.resize(static_cast<std::size_t>(lastSource - firstSource + 2));
+        std::size_t i = 0;
+        for (int32_t c = firstSource; c <= lastSource + 1; ++c) {
+            while (i < column.size() && column[i] < c) ++i;
+            firstColumnOf[static_cast<std::size_t>(c - firstSource)] = static_cast<int32_t>(i);
+        }
+    }
+
+    auto copyRun = [&](uint32_t* dst, const uint32_t* srcRow, int32_t a, int32_t b) {
+        if (unscaledColumns) {
+            std::memcpy(dst + a, srcRow + column[static_cast<std::size_t>(a - left)], static_cast<std::size_t>(b - a) * 4);
+            return;
+        }
+        const int32_t* map = column.data() - left;
+        const uint32_t fourth = s.fourthByte;
+        for (int32_t x = a; x < b; ++x) {
+            dst[x] = srcRow[map[x]] | fourth;
+        }
+    };
+
+    for (int32_t y = top; y < bottom; ++y) {
+        const int32_t rowFromTop = NearestSource(y - destTop, px.height, dh);
+        const int32_t rowFromBottom = px.height - 1 - rowFromTop;
+        const uint32_t* srcRow = srcPixels + static_cast<std::size_t>(rowFromBottom) * px.width;
+        uint32_t* dst = s.Row(y);
+        if (!mask) {
+            ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
+            continue;
+        }
+        for (const PixelRun& run : mask->Row(rowFromBottom)) {
+            const int32_t c0 = std::max(run.begin, firstSource), c1 = std::min(run.end, lastSource + 1);
+            if (c0 >= c1) continue;
+            const int32_t a = left + firstColumnOf[static_cast<std::size_t>(c0 - firstSource)];
+            const int32_t b = left + firstColumnOf[static_cast<std::size_t>(c1 - firstSource)];
+            ForEachVisibleRun(s, y, a, b, [&](int32_t p, int32_t q) { copyRun(dst, srcRow, p, q); });
+        }
+    }
+    Touched();
+}
+
+} // namespace swivex

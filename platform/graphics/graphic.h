@@ -1,0 +1,49 @@
+#pragma once
+// The base of every picture kind: size, transparency flag, drawing, streaming, change
+// notification.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "control/geometry.h"
+#include "platform/object.h"
+
+namespace swivex {
+
+class TCanvas;
+
+class TGraphic : public TPersistent {
+public:
+    virtual bool Empty() const = 0;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    virtual bool Transparent() const;        // the stored flag
+    virtual void SetTransparent(bool value); // stores; Changed() when it differs
+    // Draws the graphic scaled into rect (its own size when rect is Width x Height);
+    // pixels it does not cover keep what the canvas had.
+    virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+    // Reads a complete picture file; all or nothing: on error nothing changes.
+    virtual void LoadFromStream(std::span<const uint8_t> bytes) = 0;
+    // Writes a complete picture file that LoadFromStream reads back.
+    virtual std::vector<uint8_t> SaveToStream() const = 0;
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+    virtual const char* ClassName() const = 0; // "TBitmap", "TIcon", "TJPEGImage", "TMetafile"
+    TNotifyEvent OnChange;                     // fired by Changed() with this as sender
+
+protected:
+    TGraphic() = default;
+    // Copies the transparency flag, never the handler: a copy has its own listeners.
+    TGraphic(const TGraphic& other) : TPersistent(), transparent_(other.transparent_) {}
+    TGraphic& operator=(const TGraphic& other) {
+        transparent_ = other.transparent_;
+        return *this;
+    }
+    void Changed();
+
+private:
+    bool transparent_ = false;
+};
+
+} // namespace swivex

@@ -1,0 +1,31 @@
+#pragma once
+// A borrowed view of 32-bit pixels addressed top row first through a signed stride, so a
+// top-down window surface and a bottom-up bitmap are drawn the same way without flipping.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "control/geometry.h"
+
+namespace swivex {
+
+struct PixelSurface {
+    uint8_t* topRow = nullptr;  // first byte of the row at the top of the screen
+    ptrdiff_t strideBytes = 0;  // from one row to the row below it; negative when bottom-up
+    int32_t width = 0;
+    int32_t height = 0;
+    // ORed into every written pixel: 0 for bitmaps (the fourth byte is carried along),
+    // 0xFF000000 for Qt's RGB32 images, which expect an opaque fourth byte.
+    uint32_t fourthByte = 0;
+    // The device coordinates of the top-left pixel: non-zero for an image that holds only a
+    // part of a window (QImage::offset).
+    TPoint deviceOffset;
+
+    uint32_t* Row(int32_t yFromTop) const {
+        return reinterpret_cast<uint32_t*>(topRow + static_cast<ptrdiff_t>(yFromTop) * strideBytes);
+    }
+    TRect Bounds() const { return {0, 0, width, height}; }
+    bool Empty() const { return width <= 0 || height <= 0 || topRow == nullptr; }
+};
+
+} // namespace swivex

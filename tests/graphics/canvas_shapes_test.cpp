@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "tests/graphics/test_support.h"
+
+namespace swivex {
+namespace {
+
+using test::RowsOf;
+
+const std::vector<test::Legend> kLegend = {{'.', 0x00FFFFFF}, {'#', 0x00000000}, {'o', 0x00FF0000}};
+
+std::unique_ptr<TBitmap> Blank(int32_t w, int32_t h) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(w, h); // the default brush is white
+    return b;
+}
+
+TEST(CanvasShapes, TheDialsHubIsAFiveByFiveDisc) {
+    auto b = Blank(7, 7);
+    TCanvas& c = b->Canvas();
+    c.Brush().SetColor(clRed); // stored as 'o'
+    c.Ellipse(1, 1, 6, 6);      // (cx - 2, cy - 2) to (cx + 3, cy + 3) with cx = cy = 3
+    EXPECT_EQ(RowsOf(*b, kLegend), (std::vector<std::string>{
+                                       ".......",
+                                       "..###..",
+                                       ".#ooo#.",
+                                       ".#ooo#.",
+                                       ".#ooo#.",
+                                       "..###..",
+                                       ".......",
+                                   }));
+}
+
+TEST(CanvasShapes, RectangleAndFillRectLeaveRightAndBottomEdgesOut) {
+    const struct {
+        const char* name;
+        TBrushStyle brush;
+        TPenStyle pen;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"solid", bsSolid, psSolid, {"......", ".####.", ".#oo#.", ".####.", "......"}},
+        {"hollow", bsClear, psSolid, {"......", ".####.", ".#..#.", ".####.", "......"}},
+        {"no pen", bsSolid, psClear, {"......", ".oooo.", ".oooo.", ".oooo.", "......"}},
+    };
+    for (const auto& c : cases) {
+        auto b = Blank(6, 5);
+        b->Canvas().Brush().SetColor(clRed);
+        b->Canvas().Brush().SetStyle(c.brush);
+        b->Canvas().Pen().SetStyle(c.pen);
+        b->Canvas().Rectangle(1, 1, 5, 4);
+        EXPECT_EQ(RowsOf(*b, kLegend), c.expected) << c.name;
+    }
+    auto f = Blank(4, 3);
+    f->Canvas().Brush().SetColor(clRed);
+    f->Canvas().FillRect({1, 1, 3, 2});
+    EXPECT_EQ(RowsOf(*f, kLegend), (std::vector<std::string>{"....", ".oo.", "...."}));
+}
+
+TEST(CanvasShapes, DashedFrameFollowsItsPatternAroundTheRectangle) {
+    auto b = Blank(40, 3);
+    TCanvas& c = b->Canvas();
+    c.Pen().SetStyle(psDash);
+    c.Brush().SetStyle(bsClear);
+    c.Rectangle(0, 0, 40, 3);
+    const std::string top = RowsOf(*b, kLegend)[0];
+    EXPECT_EQ(top, std::string(18, '#') + std::string(6, '.') + std::string(16, '#'));
+}
+
+TEST(CanvasShapes, LinesLeaveOutTheirLastPoint) {
+    const struct {
+        TPoint from, to;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{0, 1}, {4, 1}, {".....", "####.", ".....", "....."}},
+        {{0, 0}, {3, 3}, {"#....", ".#...", "..#..", "....."}},
+        {{4, 3}, {4, 0}, {".....", "....#", "....#", "....#"}},
+        {{2, 2}, {2, 2}, {".....", ".....", ".....", "....."}},
+    };
+    for (const auto& c : cases) {
+        auto b = Blank(5, 4);
+        b->Canvas().MoveTo(c.from.X, c.from.Y);
+        b->Canvas().LineTo(c.to.X, c.to.Y);
+        EXPECT_EQ(RowsOf(*b, kLegend), c.expected);
+        EXPECT_EQ(b->Canvas().PenPos(), c.to);
+    }
+}
+
+TEST(CanvasShapes, ShapesUseLogicalCoordinatesAndTheClip) {
+    auto b = Blank(6, 4);
+    TCanvas& c = b->Canvas();
+    c.SetWindowOrigin(-2, -1);           // logical (0, 0) is device (2, 1)
+    c.IntersectClipRect(0, 0, 3, 2);     // device (2, 1) to (5, 3)
+    c.Brush().SetColor(clRed);
+    c.FillRect({-5, -5, 10, 10});
+    EXPECT_EQ(RowsOf(*b, kLegend), (std::vector<std::string>{"......", "..ooo.", "..ooo.", "......"}));
+    EXPECT_EQ(c.Pixel(0, 0), clRed);
+    EXPECT_EQ(c.Pixel(-3, 0), clNone);
+}
+
+TEST(CanvasText, TextOutDrawsInsideItsCellWithTheFontColour) {
+    auto b = Blank(120, 30);
+    TCanvas& c = b->Canvas();
+    c.Font().SetColor(clBlack);
+    c.Brush().SetStyle(bsClear);
+    const QString text = QString::fromUtf8("Угол 30°");
+    c.TextOut(5, 4, text);
+    const TPoint extent = c.TextExtent(text);
+    EXPECT_GT(extent.X, 20);
+    EXPECT_GT(extent.Y, 8);
+    int dark = 0, outside = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 120; ++x) {
+            const bool ink = (b->ScanLine(y)[x] & 0xFF) < 0x80;
+            const bool inCell = x >= 5 && x < 5 + extent.X + 1 && y >= 4 && y < 4 + extent.Y;
+            dark += ink && inCell;
+            outside += ink && !inCell;
+        }
+    EXPECT_GT(dark, 30);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(c.PenPos(), (TPoint{5 + extent.X, 4}));
+}
+
+TEST(CanvasText, PainterRespectsOriginAndClip) {
+    auto b = Blank(10, 10);
+    TCanvas& c = b->Canvas();
+    c.SetWindowOrigin(-2, -2);
+    c.IntersectClipRect(0, 0, 4, 4); // device (2, 2) to (6, 6)
+    c.WithPainter([](QPainter& p) { p.fillRect(QRect(-10, -10, 40, 40), Qt::black); });
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ((b->ScanLine(y)[x] & 0xFFFFFF) == 0, x >= 2 && x < 6 && y >= 2 && y < 6) << x << "," << y;
+}
+
+} // namespace
+} // namespace swivex
