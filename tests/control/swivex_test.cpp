@@ -329,6 +329,34 @@ TEST(SwivexPaint, OpaqueIsClippedToTheOutlineAndTheControl) {
     EXPECT_EQ(painted->Canvas().ClipRegion(), nullptr); // nothing of the outline stays selected
 }
 
+TEST(SwivexPaint, TheControlFeedsItsStateToThePlacement) {
+    // 200 x 100 at 30 degrees (turned 223 x 186, diagonal 224) in a 150 x 150 control.
+    struct Row {
+        bool unique, stretch, proportional, center;
+        TRect dest;
+        TPoint firstCorner; // of the outline, on the parent's surface
+    };
+    const Row rows[] = {
+        {false, false, false, false, {0, 0, 223, 186}, {39, 130}},
+        {false, false, false, true, {-36, -18, 187, 168}, {3, 112}},
+        {true, false, false, false, {0, 19, 223, 205}, {39, 149}},
+        {false, true, false, false, {0, 0, 150, 150}, {39, 111}},
+        {true, true, true, true, {0, 12, 149, 137}, {39, 109}},
+    };
+    for (const Row& r : rows) {
+        WorkedExample ex(*SolidBitmap(200, 100, clRed));
+        ex.s->SetUniqueSize(r.unique);
+        ex.s->SetStretch(r.stretch);
+        ex.s->SetProportional(r.proportional);
+        ex.s->SetCenter(r.center);
+        EXPECT_EQ(ex.s->GetDestRect(), r.dest);
+        const TRegion* outline = ex.s->GetOutlineRegion();
+        ASSERT_NE(outline, nullptr);
+        // The left-most corner lies on the region's left edge.
+        EXPECT_EQ(outline->Bounds().Left, r.firstCorner.X);
+    }
+}
+
 TEST(SwivexPaint, TransparentLeavesTheFillColourOutAndComputesNoOutline) {
     auto pic = SolidBitmap(200, 100, clRed);
     pic->Canvas().SetPixel(0, 99, clLime); // the fill and transparent colour
