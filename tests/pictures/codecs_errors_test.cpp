@@ -2,6 +2,7 @@
 // format's message (or the size message) and never more than an exception.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -121,6 +122,14 @@ const MalformedCase kMalformedIco[] = {
              if (b[at] == 'I' && b[at + 1] == 'D' && b[at + 2] == 'A' && b[at + 3] == 'T') {
                  b[at - 4] = 0x7F, b[at - 3] = 0xFF, b[at - 2] = 0xFF, b[at - 1] = 0x00;
                  return;
+             }
+         }
+     }},
+    {"PNG of 2^32 - 1 x 2^32 - 1", "ico-several.ico", [](Bytes& b) {
+         // Found by the fuzzer: the size product overflowed while the images were compared.
+         for (std::size_t i = 0; i + 12 < b.size(); ++i) {
+             if (b[i] == 'I' && b[i + 1] == 'H' && b[i + 2] == 'D' && b[i + 3] == 'R') {
+                 std::fill(b.begin() + std::ptrdiff_t(i + 4), b.begin() + std::ptrdiff_t(i + 12), 0xFF);
              }
          }
      }},

@@ -65,7 +65,8 @@ PngHeader ReadPngHeader(std::span<const uint8_t> data) {
     h.height = ReadBigEndian32(data, 20);
     const auto depthAndType = Slice(data, 24, 2);
     const int channels = Channels(depthAndType[1]);
-    Require(h.width > 0 && h.height > 0 && channels > 0);
+    // The format's own bound (2^31 - 1) keeps width x height within 64 bits.
+    Require(h.width > 0 && h.height > 0 && h.width <= 0x7FFFFFFF && h.height <= 0x7FFFFFFF && channels > 0);
     h.bitsPerPixel = depthAndType[0] * channels;
     return h;
 }
