@@ -52,13 +52,26 @@ bool SourceFitsRotation(int32_t width, int32_t height) {
            w * w + h * h < kMaxDiagonalExclusive * kMaxDiagonalExclusive;
 }
 
-PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill) {
-    if (!SourceFitsRotation(source.width, source.height)) {
-        throw std::length_error("picture of " + std::to_string(source.width) + " x " +
-                                std::to_string(source.height) +
-                                " pixels is too large to turn (its diagonal must stay below "
-                                "32768 pixels)");
+void CheckRotationSource(const PixelBuffer32& source) {
+    const std::string size =
+        std::to_string(source.width) + " x " + std::to_string(source.height) + " pixels";
+    if (source.width < 0 || source.height < 0) {
+        throw std::invalid_argument("picture of " + size + " has a negative side");
     }
+    if (!SourceFitsRotation(source.width, source.height)) {
+        throw std::length_error("picture of " + size +
+                                " is too large to turn (its diagonal must stay below 32768 "
+                                "pixels)");
+    }
+    if (source.pixels.size() !=
+        static_cast<size_t>(source.width) * static_cast<size_t>(source.height)) {
+        throw std::invalid_argument("picture of " + size + " holds " +
+                                    std::to_string(source.pixels.size()) + " pixels");
+    }
+}
+
+PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill) {
+    CheckRotationSource(source);
     if (!std::isfinite(angleDegrees)) {
         return {};
     }

@@ -68,10 +68,14 @@ inline constexpr int64_t kMaxDiagonalExclusive = 32768;
 // True when sqrt(w^2 + h^2) < 32768, i.e. the source lies within the 16.16 data model.
 bool SourceFitsRotation(int32_t width, int32_t height);
 
+// Throws std::invalid_argument for a negative side or a pixel count other than
+// width x height, and std::length_error (naming the size) when SourceFitsRotation fails.
+void CheckRotationSource(const PixelBuffer32& source);
+
 // Turns source by angleDegrees (counter-clockwise on screen) with nearest-pixel 16.16
 // sampling; uncovered pixels become fill. Returns NW x NH pixels bottom row first, or an
-// empty buffer when NW or NH is 0 or the angle is not finite. Throws std::length_error
-// (naming the size) for a source whose diagonal is 32768 pixels or more.
+// empty buffer when NW or NH is 0 or the angle is not finite. Checks the source first with
+// CheckRotationSource.
 PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill);
 
 } // namespace swivex

@@ -20,6 +20,7 @@ PixelSurface SurfaceOfImage(QImage& image) {
     s.strideBytes = image.bytesPerLine();
     s.topRow = s.height > 0 ? image.bits() : nullptr;
     s.fourthByte = 0xFF000000u;
+    s.deviceOffset = {image.offset().x(), image.offset().y()};
     return s;
 }
 
@@ -54,7 +55,8 @@ void TCanvas::Touched() {
 }
 
 TRect TCanvas::DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
-    return {l - origin_.X, t - origin_.Y, r - origin_.X, b - origin_.Y};
+    const TPoint o = Shift();
+    return {l - o.X, t - o.Y, r - o.X, b - o.Y};
 }
 
 TRect TCanvas::VisibleBounds(const PixelSurface& s) const {
@@ -90,8 +92,14 @@ void TCanvas::SelectClipRgn(const TRegion* region) {
         clip_.reset();
         return;
     }
-    // Only the surface's pixels can ever be drawn, so the copy keeps just those rows.
-    clip_ = region->Intersected(Surface().Bounds());
+    // Held in surface pixels; only the surface's pixels can ever be drawn, so the copy
+    // keeps just those rows.
+    const PixelSurface s = Surface();
+    TRect device = s.Bounds();
+    device = {device.Left + s.deviceOffset.X, device.Top + s.deviceOffset.Y, device.Right + s.deviceOffset.X,
+              device.Bottom + s.deviceOffset.Y};
+    clip_ = region->Intersected(device);
+    clip_->Offset(-s.deviceOffset.X, -s.deviceOffset.Y);
 }
 
 void TCanvas::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -125,7 +133,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const {
     const PixelSurface s = Surface();
-    const int32_t dx = x - origin_.X, dy = y - origin_.Y;
+    const int32_t dx = x - Shift().X, dy = y - Shift().Y;
     if (dx < 0 || dy < 0 || dx >= s.width || dy >= s.height) {
         return clNone;
     }
@@ -134,7 +142,7 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     const PixelSurface s = Surface();
-    PlotDevice(s, x - origin_.X, y - origin_.Y, PixelFromColor(color) | s.fourthByte, 1);
+    PlotDevice(s, x - Shift().X, y - Shift().Y, PixelFromColor(color) | s.fourthByte, 1);
     Touched();
 }
 

@@ -66,7 +66,7 @@ CanvasPainter::CanvasPainter(TCanvas& canvas) : canvas_(canvas) {
         painter_.translate(0, s.height);
         painter_.scale(1, -1);
     }
-    painter_.translate(-canvas.origin_.X, -canvas.origin_.Y);
+    painter_.translate(-canvas.Shift().X, -canvas.Shift().Y);
 }
 
 CanvasPainter::~CanvasPainter() {

@@ -20,7 +20,8 @@ inline int32_t NearestSource(int64_t i, int64_t n, int64_t d) { return static_ca
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
     const PixelSurface s = Surface();
     const PixelBuffer32& px = bitmap.Pixels();
-    const int64_t destLeft = int64_t{rect.Left} - origin_.X, destTop = int64_t{rect.Top} - origin_.Y;
+    const TPoint o = Shift();
+    const int64_t destLeft = int64_t{rect.Left} - o.X, destTop = int64_t{rect.Top} - o.Y;
     const int64_t dw = int64_t{rect.Right} - rect.Left, dh = int64_t{rect.Bottom} - rect.Top;
     if (s.Empty() || px.empty() || dw <= 0 || dh <= 0) {
         return;

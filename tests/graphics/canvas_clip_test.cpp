@@ -145,6 +145,23 @@ TEST(CanvasClip, SaveAndRestoreLevels) {
     EXPECT_EQ(c.ClipRegion(), nullptr);
 }
 
+TEST(CanvasClip, ImageOfPartOfAWindowDrawsInTheWindowsCoordinates) {
+    // A 20 x 10 image of the window's rectangle (100, 50, 120, 60).
+    QImage part(20, 10, QImage::Format_RGB32);
+    part.fill(Qt::white);
+    part.setOffset(QPoint(100, 50));
+    TCanvas canvas(part);
+    const TPoint tri[] = {{100, 50}, {110, 50}, {100, 60}}; // device coordinates of the window
+    HRGN r = CreatePolygonRgn(tri, 3, ALTERNATE);
+    canvas.SelectClipRgn(r.get());
+    canvas.SetWindowOrigin(-104, -50); // a control at (104, 50)
+    canvas.Brush().SetColor(clBlack);
+    canvas.FillRect({-4, 0, 6, 10});   // the window's (100, 50) to (110, 60)
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            EXPECT_EQ(part.pixel(x, y) == 0xFF000000u, r->Contains(x + 100, y + 50)) << x << "," << y;
+}
+
 TEST(CanvasClip, SelectedRegionIsACopyInDeviceCoordinates) {
     TBitmap b;
     b.Canvas().Brush().SetColor(clBlack);

@@ -1,0 +1,16 @@
+# Fails when the core declares a Qt library, or when an executable linked against the core
+# alone needs one at run time.
+string(REPLACE "|" ";" declared "${CORE_LIBS}|${CORE_INTERFACE_LIBS}")
+foreach(lib IN LISTS declared)
+  if(lib MATCHES "Qt")
+    message(FATAL_ERROR "swivex_core links ${lib}")
+  endif()
+endforeach()
+execute_process(COMMAND ldd ${EXECUTABLE} OUTPUT_VARIABLE deps RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd ${EXECUTABLE} failed")
+endif()
+if(deps MATCHES "libQt")
+  message(FATAL_ERROR "${EXECUTABLE} needs Qt:\n${deps}")
+endif()
+message(STATUS "swivex_core and ${EXECUTABLE} link no Qt")

@@ -1,0 +1,61 @@
+#pragma once
+// The sampling rule written out pixel by pixel, as plainly as possible: the straightforward
+// version that the fast RotatePixels must match bit for bit. Shared by the tests and the
+// benchmarks, which report the speed-up over it.
+
+#include <cstdint>
+
+#include "control/rotation.h"
+
+namespace swivex::reference {
+
+// The centre rule with the quarter-turn mend: adjust at exactly 0, -90 and 270 (x),
+// and at exactly 0, 90 and -270 (y), for even turned sides only.
+inline CentreOffsets Centre(int32_t nw, int32_t nh, long double a) {
+    CentreOffsets c{nw / 2, nh / 2};
+    if (nw % 2 == 0 && (a == 0 || a == -90 || a == 270)) {
+        c.hx -= 1;
+    }
+    if (nh % 2 == 0 && (a == 0 || a == 90 || a == -270)) {
+        c.hy -= 1;
+    }
+    return c;
+}
+
+// For a finite angle and a source within the size limit. Sums are 64-bit so that the
+// reference cannot overflow even where the fast version relies on the size limit.
+inline PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angle, uint32_t fill) {
+    const FixedRotation f = ComputeFixedRotation(angle);
+    const int64_t S = f.sin16, C = f.cos16;
+    const int64_t absS = S < 0 ? -S : S, absC = C < 0 ? -C : C;
+    const int64_t W = source.width, H = source.height;
+    const int64_t nw = (absC * W + absS * H) >> 16;
+    const int64_t nh = (absS * W + absC * H) >> 16;
+    if (nw == 0 || nh == 0) {
+        return {};
+    }
+    const CentreOffsets centre =
+        Centre(static_cast<int32_t>(nw), static_cast<int32_t>(nh), f.normalizedDegrees);
+
+    PixelBuffer32 result;
+    result.width = static_cast<int32_t>(nw);
+    result.height = static_cast<int32_t>(nh);
+    result.pixels.resize(static_cast<size_t>(nw * nh));
+    uint32_t* out = result.pixels.data();
+    for (int64_t r = 0; r < nh; ++r) {
+        const int64_t y = r - (nh - 1 - centre.hy);
+        const int64_t yS = y * S, yC = y * C;
+        for (int64_t c = 0; c < nw; ++c) {
+            const int64_t x = c - (nw - 1 - centre.hx);
+            // Arithmetic shifts: division by 65536 rounding toward minus infinity.
+            const uint64_t sx = static_cast<uint64_t>(((x * C - yS) >> 16) + W / 2);
+            const uint64_t sy = static_cast<uint64_t>(((x * S + yC) >> 16) + H / 2);
+            *out++ = (sx < static_cast<uint64_t>(W) && sy < static_cast<uint64_t>(H))
+                         ? source.pixels[sy * static_cast<uint64_t>(W) + sx]
+                         : fill;
+        }
+    }
+    return result;
+}
+
+} // namespace swivex::reference

@@ -1,0 +1,108 @@
+// RotatePixels against the plain per-pixel transcription, on seeded random pictures and angles.
+// Set SWIVEX_SEED to replay a failing seed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "control/rotation.h"
+#include "tests/core/reference_rotation.h"
+
+namespace swivex {
+namespace {
+
+uint64_t TestSeed() {
+    if (const char* fixed = std::getenv("SWIVEX_SEED")) {
+        return std::strtoull(fixed, nullptr, 10);
+    }
+    return std::random_device{}();
+}
+
+PixelBuffer32 RandomPicture(std::mt19937_64& rng, int32_t width, int32_t height) {
+    PixelBuffer32 p;
+    p.width = width;
+    p.height = height;
+    p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (uint32_t& px : p.pixels) {
+        px = static_cast<uint32_t>(rng());
+    }
+    return p;
+}
+
+// Mostly small sides, some up to a few hundred, some very wide or very tall, some 0 and 1.
+void RandomSize(std::mt19937_64& rng, int32_t& width, int32_t& height) {
+    auto side = [&](int32_t limit) {
+        return static_cast<int32_t>(std::uniform_int_distribution<int32_t>(0, limit)(rng));
+    };
+    switch (rng() % 16) {
+    case 0: width = side(2); height = side(40); break;
+    case 1: width = side(40); height = side(2); break;
+    case 2: width = side(1000); height = side(3); break;
+    case 3: width = side(3); height = side(1000); break;
+    case 4: case 5: width = side(300); height = side(300); break;
+    default: width = side(40); height = side(40); break;
+    }
+}
+
+long double RandomAngle(std::mt19937_64& rng) {
+    std::uniform_real_distribution<long double> unit(-1, 1);
+    const long double k = static_cast<long double>(static_cast<int>(rng() % 41) - 20);
+    switch (rng() % 10) {
+    case 0: return k * 90;
+    case 1: return k * 30;
+    case 2: return k * 45;
+    case 3: return k * 90 + unit(rng) * 1e-9L;           // next to an exact quarter turn
+    case 4: return unit(rng) * std::pow(10.0L, -static_cast<int>(rng() % 12)); // tiny
+    case 5: return unit(rng) * std::pow(10.0L, 3 + static_cast<int>(rng() % 25)); // huge
+    case 6: return k + unit(rng) * 0.5L;                 // small angles: long runs
+    default: return unit(rng) * 720;
+    }
+}
+
+TEST(RotatePixels, MatchesThePlainTranscriptionOnRandomPicturesAndAngles) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    constexpr int kCases = 6000;
+    int failures = 0;
+    for (int i = 0; i < kCases && failures < 5; ++i) {
+        int32_t width = 0, height = 0;
+        RandomSize(rng, width, height);
+        const long double angle = RandomAngle(rng);
+        const uint32_t fill = static_cast<uint32_t>(rng());
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        const PixelBuffer32 fast = RotatePixels(source, angle, fill);
+        const PixelBuffer32 plain = reference::RotatePixels(source, angle, fill);
+        if (fast != plain) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ": " << width << " x " << height << " at "
+                          << std::to_string(static_cast<double>(angle)) << " (exact "
+                          << std::hexfloat << static_cast<double>(angle) << ")"
+                          << ": got " << fast.width << " x " << fast.height << ", want "
+                          << plain.width << " x " << plain.height;
+        }
+    }
+}
+
+// Sides near the size limit drive the sums of the sampling step close to 2^31.
+TEST(RotatePixels, MatchesThePlainTranscriptionAtTheSizeLimit) {
+    struct Row {
+        int32_t width, height;
+        long double angle;
+    };
+    const Row rows[] = {
+        {32767, 1, 0.01L},  {32767, 1, -0.01L}, {32767, 2, 180.01L}, {1, 32767, 90.01L},
+        {2, 32767, -89.99L}, {32767, 3, 0},     {3, 32767, 270},     {23170, 3, 0.005L},
+    };
+    std::mt19937_64 rng(7);
+    for (const Row& row : rows) {
+        const PixelBuffer32 source = RandomPicture(rng, row.width, row.height);
+        EXPECT_EQ(RotatePixels(source, row.angle, 0xDEADBEEF),
+                  reference::RotatePixels(source, row.angle, 0xDEADBEEF))
+            << row.width << " x " << row.height << " at " << static_cast<double>(row.angle);
+    }
+}
+
+} // namespace
+} // namespace swivex
