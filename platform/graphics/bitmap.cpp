@@ -72,6 +72,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
         return;
     }
     format_ = format;
+    ApplyFormatRule();
     PixelsChanged();
 }
 
@@ -162,7 +163,11 @@ const OpaqueRuns& TBitmap::TransparentMask() const {
 void TBitmap::DropMask() { mask_.reset(); }
 
 void TBitmap::PixelsChanged() {
-    ApplyFormatRule();
+    // Drawing may leave colours that a 1-, 15- or 16-bit bitmap cannot hold. The fourth byte
+    // of a 24-bit bitmap is not worth a pass over every pixel at each drawing call.
+    if (format_ == pf1bit || format_ == pf15bit || format_ == pf16bit) {
+        ApplyFormatRule();
+    }
     DropMask();
     Changed();
 }

@@ -20,6 +20,7 @@ PixelSurface SurfaceOfImage(QImage& image) {
     s.strideBytes = image.bytesPerLine();
     s.topRow = s.height > 0 ? image.bits() : nullptr;
     s.fourthByte = 0xFF000000u;
+    s.deviceOffset = {image.offset().x(), image.offset().y()};
     return s;
 }
 
@@ -54,13 +55,14 @@ void TCanvas::Touched() {
 }
 
 TRect TCanvas::DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
-    return {l - origin_.X, t - origin_.Y, r - origin_.X, b - origin_.Y};
+    const TPoint o = Shift();
+    return {l - o.X, t - o.Y, r - o.X, b - o.Y};
 }
 
 TRect TCanvas::VisibleBounds(const PixelSurface& s) const {
     TRect v = s.Bounds();
-    if (clip_) {
-        const TRect c = clip_->Bounds();
+    if (visible_) {
+        const TRect c = visible_->Bounds();
         v = {std::max(v.Left, c.Left), std::max(v.Top, c.Top), std::min(v.Right, c.Right),
              std::min(v.Bottom, c.Bottom)};
     }
@@ -82,16 +84,51 @@ bool TCanvas::RestoreDC(int saved) {
     clip_ = std::move(state.clip);
     origin_ = state.origin;
     saved_.resize(static_cast<std::size_t>(level - 1));
+    UpdateVisible();
     return true;
 }
 
 void TCanvas::SelectClipRgn(const TRegion* region) {
     if (region == nullptr) {
         clip_.reset();
+        UpdateVisible();
         return;
     }
-    // Only the surface's pixels can ever be drawn, so the copy keeps just those rows.
-    clip_ = region->Intersected(Surface().Bounds());
+    // Held in surface pixels; only the surface's pixels can ever be drawn, so the copy
+    // keeps just those rows.
+    const PixelSurface s = Surface();
+    TRect device = s.Bounds();
+    device = {device.Left + s.deviceOffset.X, device.Top + s.deviceOffset.Y, device.Right + s.deviceOffset.X,
+              device.Bottom + s.deviceOffset.Y};
+    clip_ = region->Intersected(device);
+    clip_->Offset(-s.deviceOffset.X, -s.deviceOffset.Y);
+    UpdateVisible();
+}
+
+void TCanvas::SetSystemClip(const TRegion* region) {
+    if (region == nullptr) {
+        systemClip_.reset();
+    } else {
+        const PixelSurface s = Surface();
+        systemClip_ = *region;
+        systemClip_->Offset(-s.deviceOffset.X, -s.deviceOffset.Y);
+        systemClip_ = systemClip_->Intersected(s.Bounds());
+    }
+    UpdateVisible();
+}
+
+void TCanvas::UpdateVisible() {
+    combined_.reset();
+    if (clip_ && systemClip_) {
+        combined_ = clip_->Intersected(*systemClip_);
+        visible_ = &*combined_;
+    } else if (clip_) {
+        visible_ = &*clip_;
+    } else if (systemClip_) {
+        visible_ = &*systemClip_;
+    } else {
+        visible_ = nullptr;
+    }
 }
 
 void TCanvas::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -103,6 +140,7 @@ void TCanvas::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_
         clip_ = TRegion::FromRect({std::max(device.Left, s.Left), std::max(device.Top, s.Top),
                                    std::min(device.Right, s.Right), std::min(device.Bottom, s.Bottom)});
     }
+    UpdateVisible();
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
@@ -125,7 +163,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const {
     const PixelSurface s = Surface();
-    const int32_t dx = x - origin_.X, dy = y - origin_.Y;
+    const int32_t dx = x - Shift().X, dy = y - Shift().Y;
     if (dx < 0 || dy < 0 || dx >= s.width || dy >= s.height) {
         return clNone;
     }
@@ -134,7 +172,7 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     const PixelSurface s = Surface();
-    PlotDevice(s, x - origin_.X, y - origin_.Y, PixelFromColor(color) | s.fourthByte, 1);
+    PlotDevice(s, x - Shift().X, y - Shift().Y, PixelFromColor(color) | s.fourthByte, 1);
     Touched();
 }
 

@@ -34,7 +34,9 @@ class TGraphic;
 class TCanvas {
 public:
     // A canvas on a top-down Qt image of format RGB32, for example a window's off-screen
-    // surface. The image must outlive the canvas and keep its size and memory.
+    // surface. The image's offset() is the device position of its top-left pixel, so an
+    // image of a window's dirty rectangle is drawn in the window's coordinates. The image
+    // must outlive the canvas and keep its size and memory.
     explicit TCanvas(QImage& image);
     // A canvas on any 32-bit surface, borrowed.
     explicit TCanvas(const PixelSurface& surface);
@@ -99,8 +101,14 @@ public:
     void SetWindowOrigin(int32_t x, int32_t y) { origin_ = {x, y}; }
     void OffsetWindowOrigin(int32_t dx, int32_t dy) { origin_ = {origin_.X + dx, origin_.Y + dy}; }
     TPoint WindowOrigin() const { return origin_; }
-    // The clip region in device coordinates; null when drawing reaches the whole surface.
+    // The clip region in the surface's pixels (device coordinates less the surface's
+    // deviceOffset); null when drawing reaches the whole surface.
     const TRegion* ClipRegion() const { return clip_ ? &*clip_ : nullptr; }
+
+    // The part of the surface that this paint may change, for example a window's dirty
+    // region, in device coordinates; null for the whole surface. It bounds every clip:
+    // SelectClipRgn (also with null), IntersectClipRect and RestoreDC never widen it.
+    void SetSystemClip(const TRegion* region);
 
     // The pixels drawn on, current for a bitmap whose size changed.
     PixelSurface Surface() const;
@@ -127,6 +135,8 @@ private:
     // The runs of device row y that drawing may touch, within [x0, x1) and the surface.
     template <class Fn>
     void ForEachVisibleRun(const PixelSurface& s, int32_t y, int32_t x0, int32_t x1, Fn&& fn) const;
+    // From logical coordinates to the surface's pixels.
+    TPoint Shift() const { return {origin_.X + surface_.deviceOffset.X, origin_.Y + surface_.deviceOffset.Y}; }
     TRect DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const;
     TRect VisibleBounds(const PixelSurface& s) const; // device pixels drawing may touch
     void FillDeviceRect(const PixelSurface& s, const TRect& device, uint32_t pixel);
@@ -140,7 +150,11 @@ private:
     TFont font_;
     TPoint penPos_;
     TPoint origin_;
-    std::optional<TRegion> clip_;
+    std::optional<TRegion> clip_;       // selected by the painting code
+    std::optional<TRegion> systemClip_; // set by the host of the surface
+    std::optional<TRegion> combined_;   // both, when both exist
+    const TRegion* visible_ = nullptr;  // what bounds drawing; null for the whole surface
+    void UpdateVisible();
     std::vector<SavedState> saved_;
 };
 
@@ -181,11 +195,11 @@ void TCanvas::ForEachVisibleRun(const PixelSurface& s, int32_t y, int32_t x0, in
     if (x0 >= x1) {
         return;
     }
-    if (!clip_) {
+    if (!visible_) {
         fn(x0, x1);
         return;
     }
-    for (const PixelRun& run : clip_->Row(y)) {
+    for (const PixelRun& run : visible_->Row(y)) {
         const int32_t a = std::max(run.begin, x0), b = std::min(run.end, x1);
         if (a < b) {
             fn(a, b);

@@ -171,8 +171,9 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
     const uint32_t pixel = PixelFromColor(pen_.Color()) | s.fourthByte;
     const int32_t size = std::max(1, pen_.Width());
     // Bresenham's line in device coordinates; every pixel but the last.
-    int64_t x0 = int64_t{from.X} - origin_.X, y0 = int64_t{from.Y} - origin_.Y;
-    const int64_t x1 = int64_t{x} - origin_.X, y1 = int64_t{y} - origin_.Y;
+    const TPoint o = Shift();
+    int64_t x0 = int64_t{from.X} - o.X, y0 = int64_t{from.Y} - o.Y;
+    const int64_t x1 = int64_t{x} - o.X, y1 = int64_t{y} - o.Y;
     const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
     const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int64_t steps = std::max(dx, -dy);

@@ -1,5 +1,6 @@
 // The picture path: a bitmap scaled by nearest pixel onto the canvas, opaque or through its
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,8 @@ inline int32_t NearestSource(int64_t i, int64_t n, int64_t d) { return static_ca
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
     const PixelSurface s = Surface();
     const PixelBuffer32& px = bitmap.Pixels();
-    const int64_t destLeft = int64_t{rect.Left} - origin_.X, destTop = int64_t{rect.Top} - origin_.Y;
+    const TPoint o = Shift();
+    const int64_t destLeft = int64_t{rect.Left} - o.X, destTop = int64_t{rect.Top} - o.Y;
     const int64_t dw = int64_t{rect.Right} - rect.Left, dh = int64_t{rect.Bottom} - rect.Top;
     if (s.Empty() || px.empty() || dw <= 0 || dh <= 0) {
         return;
@@ -74,13 +76,29 @@ void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
         }
     };
 
+    // An opaque row that shows the same source row through the same clip runs as the row
+    // above it (enlarging) is a copy of that row.
+    auto sameClipAsAbove = [&](int32_t y) {
+        if (!visible_) return true;
+        const auto a = visible_->Row(y), b = visible_->Row(y - 1);
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    int32_t previousRow = -1;
     for (int32_t y = top; y < bottom; ++y) {
         const int32_t rowFromTop = NearestSource(y - destTop, px.height, dh);
         const int32_t rowFromBottom = px.height - 1 - rowFromTop;
         const uint32_t* srcRow = srcPixels + static_cast<std::size_t>(rowFromBottom) * px.width;
         uint32_t* dst = s.Row(y);
         if (!mask) {
-            ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
+            if (rowFromBottom == previousRow && sameClipAsAbove(y)) {
+                const uint32_t* above = s.Row(y - 1);
+                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) {
+                    std::memcpy(dst + a, above + a, static_cast<std::size_t>(b - a) * 4);
+                });
+            } else {
+                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
+            }
+            previousRow = rowFromBottom;
             continue;
         }
         for (const PixelRun& run : mask->Row(rowFromBottom)) {

@@ -17,6 +17,9 @@ struct PixelSurface {
     // ORed into every written pixel: 0 for bitmaps (the fourth byte is carried along),
     // 0xFF000000 for Qt's RGB32 images, which expect an opaque fourth byte.
     uint32_t fourthByte = 0;
+    // The device coordinates of the top-left pixel: non-zero for an image that holds only a
+    // part of a window (QImage::offset).
+    TPoint deviceOffset;
 
     uint32_t* Row(int32_t yFromTop) const {
         return reinterpret_cast<uint32_t*>(topRow + static_cast<ptrdiff_t>(yFromTop) * strideBytes);

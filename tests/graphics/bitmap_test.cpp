@@ -81,7 +81,6 @@ TEST(TBitmap, TransparentColourReadingRule) {
 }
 
 TEST(TBitmap, FixedSystemColourReadsItsCurrentValue) {
-    test::EnsureGuiApplication();
     auto b = BitmapFromRows({"r"}, kLegend);
     b->SetTransparentColor(clBtnFace);
     EXPECT_EQ(b->TransparentColor(), ColorToRGB(clBtnFace) | kPaletteRelative);

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/region_qt.h"
 #include "platform/graphics/rotate_bitmap.h"
 #include "tests/graphics/test_support.h"
 
@@ -143,6 +144,53 @@ TEST(CanvasClip, SaveAndRestoreLevels) {
     EXPECT_FALSE(c.RestoreDC(2));
     EXPECT_TRUE(c.RestoreDC(-1));
     EXPECT_EQ(c.ClipRegion(), nullptr);
+}
+
+TEST(CanvasClip, ImageOfPartOfAWindowDrawsInTheWindowsCoordinates) {
+    // A 20 x 10 image of the window's rectangle (100, 50, 120, 60).
+    QImage part(20, 10, QImage::Format_RGB32);
+    part.fill(Qt::white);
+    part.setOffset(QPoint(100, 50));
+    TCanvas canvas(part);
+    const TPoint tri[] = {{100, 50}, {110, 50}, {100, 60}}; // device coordinates of the window
+    HRGN r = CreatePolygonRgn(tri, 3, ALTERNATE);
+    canvas.SelectClipRgn(r.get());
+    canvas.SetWindowOrigin(-104, -50); // a control at (104, 50)
+    canvas.Brush().SetColor(clBlack);
+    canvas.FillRect({-4, 0, 6, 10});   // the window's (100, 50) to (110, 60)
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            EXPECT_EQ(part.pixel(x, y) == 0xFF000000u, r->Contains(x + 100, y + 50)) << x << "," << y;
+}
+
+TEST(CanvasClip, SystemClipBoundsEveryClipTheControlSelects) {
+    QImage surface(12, 6, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    TCanvas canvas(surface);
+    // The window's dirty region: two rectangles.
+    const TRegion dirty = RegionFromQRegion(QRegion(0, 0, 4, 6) + QRegion(8, 2, 4, 2));
+    canvas.SetSystemClip(&dirty);
+    canvas.Brush().SetColor(clBlack);
+    PaintControl(canvas, {2, 0, 12, 6}, [&] {
+        canvas.SelectClipRgn(nullptr); // drops the control's bounds, not the dirty region
+        canvas.IntersectClipRect(-10, -10, 100, 100);
+        canvas.FillRect({-2, 0, 10, 6});
+    });
+    canvas.SelectClipRgn(nullptr);
+    canvas.Pen().SetColor(clBlack);
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(12, 5);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            EXPECT_EQ(surface.pixel(x, y) == 0xFF000000u, dirty.Contains(x, y)) << x << "," << y;
+}
+
+TEST(RegionFromQRegion, KeepsEveryPixel) {
+    const QRegion q = QRegion(0, 0, 5, 3) + QRegion(3, 2, 6, 4) + QRegion(-4, 10, 2, 1);
+    const TRegion r = RegionFromQRegion(q);
+    for (int32_t y = -2; y < 14; ++y)
+        for (int32_t x = -6; x < 12; ++x) EXPECT_EQ(r.Contains(x, y), q.contains(QPoint(x, y))) << x << "," << y;
+    EXPECT_TRUE(RegionFromQRegion(QRegion()).Empty());
 }
 
 TEST(CanvasClip, SelectedRegionIsACopyInDeviceCoordinates) {

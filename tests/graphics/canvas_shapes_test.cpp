@@ -100,7 +100,6 @@ TEST(CanvasShapes, ShapesUseLogicalCoordinatesAndTheClip) {
 }
 
 TEST(CanvasText, TextOutDrawsInsideItsCellWithTheFontColour) {
-    test::EnsureGuiApplication();
     auto b = Blank(120, 30);
     TCanvas& c = b->Canvas();
     c.Font().SetColor(clBlack);
@@ -124,7 +123,6 @@ TEST(CanvasText, TextOutDrawsInsideItsCellWithTheFontColour) {
 }
 
 TEST(CanvasText, PainterRespectsOriginAndClip) {
-    test::EnsureGuiApplication();
     auto b = Blank(10, 10);
     TCanvas& c = b->Canvas();
     c.SetWindowOrigin(-2, -2);

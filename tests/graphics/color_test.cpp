@@ -19,7 +19,6 @@ TEST(ColorToRGB, PlainAndSpecialValuesPassUnchanged) {
 }
 
 TEST(ColorToRGB, SystemColoursFollowTheDesktopPalette) {
-    test::EnsureGuiApplication();
     const QPalette saved = QGuiApplication::palette();
     QPalette p = saved;
     p.setColor(QPalette::Active, QPalette::Button, QColor(0x11, 0x22, 0x33));
@@ -44,7 +43,6 @@ TEST(ColorToRGB, SystemColoursFollowTheDesktopPalette) {
 }
 
 TEST(ColorToRGB, EverySystemIndexGivesAPlainColour) {
-    test::EnsureGuiApplication();
     for (int index = 0; index < 256; ++index) {
         const TColor rgb = ColorToRGB(SystemColor(index));
         EXPECT_GE(rgb, 0) << index;

@@ -13,18 +13,31 @@
 // Allocations of at least this many bytes fail while it is non-zero.
 static std::atomic<std::size_t> gFailAllocationsFrom{0};
 
-void* operator new(std::size_t size) {
+// Every plain form of new and delete is replaced together, so that each block is freed by
+// the allocator that made it.
+static void* Allocate(std::size_t size) {
     const std::size_t limit = gFailAllocationsFrom.load();
     if (limit != 0 && size >= limit) {
-        throw std::bad_alloc();
+        return nullptr;
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace swivex {
 namespace {
@@ -55,7 +68,6 @@ TEST(RotateBitmap, EqualsRotatePixelsOnTheBitmapsRowsForEveryFormat) {
 }
 
 TEST(RotateBitmap, FillPixelComesFromTheConvertedColour) {
-    test::EnsureGuiApplication();
     auto source = TBitmap::FromPixels(PixelBuffer32{0, 5, {}});
     const struct {
         TColor fill;

@@ -1,16 +1,6 @@
 #include "tests/graphics/test_support.h"
 
-#include <QGuiApplication>
-
 namespace swivex::test {
-
-void EnsureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "graphics_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 std::unique_ptr<TBitmap> BitmapFromRows(const std::vector<std::string>& rows, const std::vector<Legend>& legend) {
     PixelBuffer32 px;

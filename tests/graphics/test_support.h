@@ -9,9 +9,6 @@
 
 namespace swivex::test {
 
-// Text, palettes and fonts need the application object; made once, on first use.
-void EnsureGuiApplication();
-
 // A bitmap drawn from rows given top row first, one character a pixel, through a legend.
 struct Legend {
     char name;
