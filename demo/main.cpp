@@ -1,7 +1,24 @@
-#include <cstdio>
+// The demonstration program: one window showing TSwivex at work.
+#include <exception>
+#include <memory>
 
-// The window joins with its own change; until then the program says so.
-int main() {
-    std::fputs("swivex-demo: the demonstration window is not built yet\n", stderr);
-    return 1;
+#include "demo/main_window.h"
+#include "platform/application/application.h"
+#include "platform/application/terminate_signal.h"
+
+int main(int argc, char** argv) {
+    using namespace swivex;
+    TApplication application(argc, argv);
+    application.Initialize();
+    application.SetTitle("TSwivex Demo");
+    RegisterDemoClasses();
+    try {
+        application.AddForm(std::make_unique<TForm1>(nullptr));
+    } catch (const std::exception& error) {
+        // The window cannot be made: say why and end.
+        application.ShowException(error);
+        return 1;
+    }
+    OnTerminateSignal([&application] { application.MainForm()->Close(); });
+    return application.Run();
 }

@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev                  # JPEG decoding (version-62 interface)
   libgtest-dev libgmock-dev googletest # tests
   libbenchmark-dev                     # benchmarks
-  fonts-dejavu-core                    # a sans-serif font with Cyrillic
+  fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face
   clang libclang-rt-14-dev             # libFuzzer targets
   xvfb xauth x11-utils xdotool imagemagick  # the smoke test of the real window and screenshots
 )

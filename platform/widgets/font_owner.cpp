@@ -41,7 +41,10 @@ void FontOwner::NotifyFontChanged() {
 }
 
 TFont DisplayFont(const TFont& font) {
-    static const QString fallback = QStringLiteral("DejaVu Sans");
+    // The condensed face fits captions laid out for a narrower bitmap font.
+    static const QString fallback = QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Condensed"))
+                                        ? QStringLiteral("DejaVu Sans Condensed")
+                                        : QStringLiteral("DejaVu Sans");
     TFont shown = font;
     if (!QFontDatabase::hasFamily(QString::fromStdString(font.Name()))) {
         shown.SetName(fallback.toStdString());

@@ -43,7 +43,8 @@ private:
 };
 
 // The font as the screen shows it: a family that is not installed ("MS Sans Serif" on
-// Linux) becomes DejaVu Sans, a sans-serif face with Cyrillic, at the same pixel height.
+// Linux) becomes DejaVu Sans (its condensed face where installed), a sans-serif font with
+// Cyrillic, at the same pixel height.
 TFont DisplayFont(const TFont& font);
 QFont DisplayQFont(const TFont& font);
 

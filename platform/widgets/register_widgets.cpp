@@ -3,8 +3,10 @@
 #include "platform/widgets/button.h"
 #include "platform/widgets/check_box.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/picture_dialog.h"
 #include "platform/widgets/shapes.h"
 #include "platform/widgets/timer.h"
 
@@ -13,7 +15,7 @@ namespace swivex {
 void RegisterWidgetClasses() {
     for (const TClassInfo* info : {&TFormClassInfo(), &TPanelClassInfo(), &TCheckBoxClassInfo(), &TButtonClassInfo(),
                                    &TLabelClassInfo(), &TBevelClassInfo(), &TShapeClassInfo(), &TPaintBoxClassInfo(),
-                                   &TTimerClassInfo()}) {
+                                   &TTimerClassInfo(), &TImageClassInfo(), &TOpenPictureDialogClassInfo()}) {
         RegisterClass(*info);
     }
 }

@@ -1,0 +1,234 @@
+#include "demo/main_window.h"
+
+#include <QFile>
+
+#include "control/rotation.h"
+#include "control/swivex.h"
+#include "demo/angle_text.h"
+#include "demo/drag_angle.h"
+#include "demo/needle.h"
+#include "platform/application/format_settings.h"
+#include "platform/graphics/canvas.h"
+#include "platform/pictures/picture.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/check_box.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/picture_dialog.h"
+#include "platform/widgets/register_widgets.h"
+#include "platform/widgets/shapes.h"
+#include "platform/widgets/timer.h"
+
+namespace swivex {
+namespace {
+
+std::string BuiltInDescription() {
+    QFile file(QStringLiteral(":/demo/main_form.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+template <class T>
+void Bind(const TComponent& owner, T*& field, const char* name) {
+    field = dynamic_cast<T*>(owner.FindComponent(name));
+}
+
+} // namespace
+
+void RegisterDemoClasses() {
+    RegisterWidgetClasses();
+    RegisterSwivexClass();
+}
+
+TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
+    RegisterHandlers();
+    const std::string builtIn = description.empty() ? BuiltInDescription() : std::string();
+    ReadDescription(description.empty() ? std::string_view(builtIn) : description);
+}
+
+TForm1::~TForm1() {
+    // The components go while the handlers' fields still name them.
+    dragSource_ = nullptr;
+    DestroyComponents();
+}
+
+void TForm1::RegisterHandlers() {
+    THandlerTable& h = Handlers();
+    auto notify = [this](void (TForm1::*method)(TObject*)) {
+        return TNotifyEvent([this, method](TObject* sender) { (this->*method)(sender); });
+    };
+    auto mouse = [this](void (TForm1::*method)(TObject*, TMouseButton, TShiftState, int32_t, int32_t)) {
+        return TMouseEvent([this, method](TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {
+            (this->*method)(s, b, sh, x, y);
+        });
+    };
+    auto move = [this](void (TForm1::*method)(TObject*, TShiftState, int32_t, int32_t)) {
+        return TMouseMoveEvent(
+            [this, method](TObject* s, TShiftState sh, int32_t x, int32_t y) { (this->*method)(s, sh, x, y); });
+    };
+    h.Add("FormCreate", notify(&TForm1::FormCreate));
+    h.Add("CheckBox1Click", notify(&TForm1::CheckBox1Click));
+    h.Add("CheckBox2Click", notify(&TForm1::CheckBox2Click));
+    h.Add("CheckBox3Click", notify(&TForm1::CheckBox3Click));
+    h.Add("CheckBox4Click", notify(&TForm1::CheckBox4Click));
+    h.Add("CheckBox5Click", notify(&TForm1::CheckBox5Click));
+    h.Add("CheckBox6Click", notify(&TForm1::CheckBox6Click));
+    h.Add("CheckBox7Click", notify(&TForm1::CheckBox7Click));
+    h.Add("CheckBox8Click", notify(&TForm1::CheckBox8Click));
+    h.Add("CheckBox9Click", notify(&TForm1::CheckBox9Click));
+    h.Add("Button1Click", notify(&TForm1::Button1Click));
+    h.Add("Button2Click", notify(&TForm1::Button2Click));
+    h.Add("Button3Click", notify(&TForm1::Button3Click));
+    h.Add("Timer1Timer", notify(&TForm1::Timer1Timer));
+    h.Add("Swivex1MouseDown", mouse(&TForm1::Swivex1MouseDown));
+    h.Add("Swivex1MouseMove", move(&TForm1::Swivex1MouseMove));
+    h.Add("Swivex1MouseUp", mouse(&TForm1::Swivex1MouseUp));
+    h.Add("Swivex2MouseDown", mouse(&TForm1::Swivex2MouseDown));
+    h.Add("Swivex2MouseMove", move(&TForm1::Swivex2MouseMove));
+    h.Add("Swivex2MouseUp", mouse(&TForm1::Swivex2MouseUp));
+    h.Add("Swivex1Rotation", notify(&TForm1::Swivex1Rotation));
+    h.Add("Swivex2Rotation", notify(&TForm1::Swivex2Rotation));
+    h.Add("PaintBox1Paint", notify(&TForm1::PaintBox1Paint));
+}
+
+void TForm1::Loaded() {
+    BindFields();
+    TForm::Loaded();
+}
+
+void TForm1::BindFields() {
+    Bind(*this, Timer1, "Timer1");
+    Bind(*this, Panel1, "Panel1");
+    Bind(*this, CheckBox1, "CheckBox1");
+    Bind(*this, CheckBox2, "CheckBox2");
+    Bind(*this, CheckBox3, "CheckBox3");
+    Bind(*this, CheckBox4, "CheckBox4");
+    Bind(*this, CheckBox5, "CheckBox5");
+    Bind(*this, CheckBox6, "CheckBox6");
+    Bind(*this, Bevel1, "Bevel1");
+    Bind(*this, Button1, "Button1");
+    Bind(*this, Panel2, "Panel2");
+    Bind(*this, OpenPictureDialog1, "OpenPictureDialog1");
+    Bind(*this, Bevel2, "Bevel2");
+    Bind(*this, Swivex1, "Swivex1");
+    Bind(*this, Panel3, "Panel3");
+    Bind(*this, Shape1, "Shape1");
+    Bind(*this, PaintBox1, "PaintBox1");
+    Bind(*this, Label1, "Label1");
+    Bind(*this, Bevel3, "Bevel3");
+    Bind(*this, Button2, "Button2");
+    Bind(*this, Swivex2, "Swivex2");
+    Bind(*this, CheckBox7, "CheckBox7");
+    Bind(*this, Image1, "Image1");
+    Bind(*this, Button3, "Button3");
+    Bind(*this, CheckBox8, "CheckBox8");
+    Bind(*this, CheckBox9, "CheckBox9");
+    Bind(*this, Label2, "Label2");
+}
+
+void TForm1::FormCreate(TObject*) {
+    Panel2->SetDoubleBuffered(true);
+    Panel3->SetDoubleBuffered(true);
+    CheckBox1->SetChecked(Swivex1->Transparent());
+    CheckBox2->SetChecked(Swivex1->UniqueSize());
+    CheckBox3->SetChecked(Swivex1->Proportional());
+    CheckBox4->SetChecked(Swivex1->Stretch());
+    CheckBox5->SetChecked(Swivex1->Center());
+    CheckBox6->SetChecked(Timer1->Enabled());
+    ShowAngle(Swivex1->Angle());
+}
+
+void TForm1::CheckBox1Click(TObject*) { Swivex1->SetTransparent(CheckBox1->Checked()); }
+void TForm1::CheckBox2Click(TObject*) { Swivex1->SetUniqueSize(CheckBox2->Checked()); }
+void TForm1::CheckBox3Click(TObject*) { Swivex1->SetProportional(CheckBox3->Checked()); }
+void TForm1::CheckBox4Click(TObject*) { Swivex1->SetStretch(CheckBox4->Checked()); }
+void TForm1::CheckBox5Click(TObject*) { Swivex1->SetCenter(CheckBox5->Checked()); }
+void TForm1::CheckBox6Click(TObject*) { Timer1->SetEnabled(CheckBox6->Checked()); }
+
+void TForm1::CheckBox7Click(TObject*) {
+    Swivex1->SetEnabled(CheckBox7->Checked());
+    Swivex2->SetEnabled(!CheckBox7->Checked());
+}
+
+void TForm1::CheckBox8Click(TObject*) {
+    if (CheckBox8->Checked()) {
+        Swivex1->BringToFront();
+    } else {
+        Swivex2->BringToFront();
+    }
+}
+
+void TForm1::CheckBox9Click(TObject*) { Swivex2->SetTransparent(CheckBox9->Checked()); }
+
+void TForm1::Button1Click(TObject*) {
+    if (!OpenPictureDialog1->Execute()) return;
+    Swivex1->Picture().LoadFromFile(OpenPictureDialog1->FileName());
+    Swivex1->SetAngle(0);
+}
+
+void TForm1::Button2Click(TObject*) {
+    if (!OpenPictureDialog1->Execute()) return;
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName());
+}
+
+void TForm1::Button3Click(TObject*) {
+    if (!OpenPictureDialog1->Execute()) return;
+    Swivex2->Picture().LoadFromFile(OpenPictureDialog1->FileName());
+}
+
+void TForm1::Timer1Timer(TObject*) { Swivex1->SetAngle(NormalizeAngle(Swivex1->Angle() + 1)); }
+
+void TForm1::DragMouseDown(TSwivex* picture, TObject* sender, TMouseButton button, TShiftState shift, int32_t x,
+                           int32_t y) {
+    dragSource_ = nullptr;
+    if (button == mbLeft && !(shift & ssDouble)) dragSource_ = static_cast<TControl*>(sender);
+    if (sender != dragSource_) return;
+    dragStartAngleDegrees_ = picture->Angle();
+    dragStartThetaRadians_ = PointerAngleRadians(dragSource_->Width(), dragSource_->Height(), x, y);
+}
+
+void TForm1::DragMouseMove(TSwivex* picture, TObject* sender, int32_t x, int32_t y) {
+    if (sender != dragSource_) return;
+    const long double theta = PointerAngleRadians(dragSource_->Width(), dragSource_->Height(), x, y);
+    picture->SetAngle(DragAngleDegrees(dragStartThetaRadians_, theta, dragStartAngleDegrees_));
+}
+
+void TForm1::Swivex1MouseDown(TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {
+    DragMouseDown(Swivex1, s, b, sh, x, y);
+}
+void TForm1::Swivex1MouseMove(TObject* s, TShiftState, int32_t x, int32_t y) { DragMouseMove(Swivex1, s, x, y); }
+void TForm1::Swivex1MouseUp(TObject*, TMouseButton, TShiftState, int32_t, int32_t) { dragSource_ = nullptr; }
+void TForm1::Swivex2MouseDown(TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {
+    DragMouseDown(Swivex2, s, b, sh, x, y);
+}
+void TForm1::Swivex2MouseMove(TObject* s, TShiftState, int32_t x, int32_t y) { DragMouseMove(Swivex2, s, x, y); }
+void TForm1::Swivex2MouseUp(TObject*, TMouseButton, TShiftState, int32_t, int32_t) { dragSource_ = nullptr; }
+
+void TForm1::ShowAngle(long double angleDegrees) {
+    Label1->SetCaption(FormatAngleReadout(angleDegrees, DecimalSeparator()));
+}
+
+void TForm1::Swivex1Rotation(TObject*) {
+    ShowAngle(Swivex1->Angle());
+    PaintBox1->Invalidate();
+    Update();
+}
+
+void TForm1::Swivex2Rotation(TObject*) {
+    ShowAngle(Swivex2->Angle());
+    PaintBox1->Invalidate();
+    Update();
+}
+
+void TForm1::PaintBox1Paint(TObject*) {
+    // The window keeps exactly one picture enabled; were neither, the dial shows the first.
+    const long double angle = Swivex2->Enabled() ? Swivex2->Angle() : Swivex1->Angle();
+    const NeedleGeometry needle = ComputeNeedle(PaintBox1->Width(), PaintBox1->Height(), angle);
+    TCanvas& canvas = PaintBox1->Canvas();
+    canvas.MoveTo(needle.centre.X, needle.centre.Y);
+    canvas.LineTo(needle.end.X, needle.end.Y);
+    canvas.Ellipse(needle.hub);
+}
+
+} // namespace swivex

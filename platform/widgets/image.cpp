@@ -1,0 +1,89 @@
+#include "platform/widgets/image.h"
+
+#include "platform/components/picture_property.h"
+#include "platform/graphics/canvas.h"
+#include "platform/pictures/picture.h"
+#include "platform/widgets/published.h"
+
+namespace swivex {
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
+    SetBounds(0, 0, 105, 105);
+    picture_->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TImage::~TImage() { picture_->OnChange = nullptr; }
+
+void TImage::SetStretch(bool on) {
+    stretch_ = on;
+    Invalidate();
+}
+
+void TImage::SetCenter(bool on) {
+    center_ = on;
+    Invalidate();
+}
+
+void TImage::SetProportional(bool on) {
+    proportional_ = on;
+    Invalidate();
+}
+
+TRect TImage::DestRect() const {
+    const int64_t pw = picture_->Width(), ph = picture_->Height();
+    int64_t w = pw, h = ph;
+    const int64_t cw = Width(), ch = Height();
+    const bool fit = stretch_ || (proportional_ && (pw > cw || ph > ch));
+    if (fit && pw > 0 && ph > 0) {
+        if (proportional_) {
+            // The larger of the two ratios decides; integer arithmetic keeps it exact.
+            if (cw * ph > ch * pw) {
+                h = ch;
+                w = ch * pw / ph;
+            } else {
+                w = cw;
+                h = cw * ph / pw;
+            }
+        } else {
+            w = cw;
+            h = ch;
+        }
+    }
+    int64_t x = 0, y = 0;
+    if (center_) {
+        x = (cw - w) / 2;
+        y = (ch - h) / 2;
+    }
+    return {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + w), static_cast<int32_t>(y + h)};
+}
+
+void TImage::Paint() {
+    const TGraphic* graphic = picture_->Graphic();
+    if (graphic == nullptr || graphic->Empty()) return;
+    Canvas().StretchDraw(DestRect(), *graphic);
+}
+
+const TClassInfo& TImageClassInfo() {
+    static const TClassInfo info = [] {
+        using C = TImage;
+        TClassInfo i;
+        i.name = "TImage";
+        i.parent = &TGraphicControlClassInfo();
+        i.create = [](TComponent* owner) -> TComponent* { return new TImage(owner); };
+        auto& p = i.properties;
+        p = PublishedControlProperties({"Align", "Anchors", "AutoSize", "Constraints", "DragCursor", "DragKind",
+                                        "DragMode", "Enabled", "ParentShowHint", "PopupMenu", "ShowHint",
+                                        "Visible", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove",
+                                        "OnMouseUp"});
+        p.push_back(BooleanProperty<C>("Center", &C::Center, &C::SetCenter, false));
+        p.push_back(PictureProperty<C>("Picture", &C::Picture));
+        p.push_back(BooleanProperty<C>("Proportional", &C::Proportional, &C::SetProportional, false));
+        p.push_back(BooleanProperty<C>("Stretch", &C::Stretch, &C::SetStretch, false));
+        return i;
+    }();
+    return info;
+}
+
+const TClassInfo& TImage::ClassInfo() const { return TImageClassInfo(); }
+
+} // namespace swivex

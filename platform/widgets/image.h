@@ -1,0 +1,43 @@
+#pragma once
+// TImage: a windowless control that shows a picture, at its own size or stretched.
+
+#include <memory>
+
+#include "platform/components/graphic_control.h"
+
+namespace swivex {
+
+class TPicture;
+
+class TImage : public TGraphicControl {
+public:
+    explicit TImage(TComponent* owner);
+    ~TImage() override;
+    const TClassInfo& ClassInfo() const override;
+
+    // The picture shown; a change of it repaints the control.
+    TPicture& Picture() const { return *picture_; }
+    // Scales the picture to the whole control (keeping its aspect with Proportional).
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool on);
+    bool Center() const { return center_; }
+    void SetCenter(bool on);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool on);
+
+    // Where the picture is drawn, in control coordinates.
+    TRect DestRect() const;
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TPicture> picture_;
+    bool stretch_ = false;
+    bool center_ = false;
+    bool proportional_ = false;
+};
+
+const TClassInfo& TImageClassInfo();
+
+} // namespace swivex
