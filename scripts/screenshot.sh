@@ -3,16 +3,20 @@
 # server, turns the pictures a little as a user would (auto-rotate for a moment, a drag on
 # the balloon), and saves the window.
 #   scripts/screenshot.sh [OUTPUT.png]
+# SWIVEX_DEMO=path/to/swivex-demo uses a program already built instead of building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot.png}
-bash scripts/install-deps.sh
-bash scripts/build.sh build
+if [ -z "${SWIVEX_DEMO:-}" ]; then
+  bash scripts/install-deps.sh
+  bash scripts/build.sh build
+fi
+export SHOT_DEMO=$(realpath "${SWIVEX_DEMO:-build/demo/swivex-demo}")
 mkdir -p "$(dirname "$out")"
 export SHOT_OUT=$(realpath -m "$out")
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
-  build/demo/swivex-demo & pid=$!
+  "$SHOT_DEMO" & pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
   wid=""
   for _ in $(seq 100); do

@@ -1,0 +1,329 @@
+// The demonstration window on the offscreen platform, driven as a user drives it: start-up
+// state, dragging on the pictures and the dial, timer ticks, the option boxes, loading files
+// and the errors, the needle and the pixels of the stacked pictures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control/swivex.h"
+#include "demo/angle_text.h"
+#include "demo/drag_angle.h"
+#include "demo/main_window.h"
+#include "platform/application/format_settings.h"
+#include "platform/pictures/picture.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/check_box.h"
+#include "platform/widgets/handled_call.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/picture_dialog.h"
+#include "platform/widgets/shapes.h"
+#include "platform/widgets/timer.h"
+
+namespace swivex {
+namespace {
+
+const std::string kDegree = "\u00B0";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("LC_ALL", "C", 1);
+        RereadFormatSettings();
+        RegisterDemoClasses();
+        SetExceptionHandler([this](const std::exception& e) { errors.push_back(e.what()); });
+        form = std::make_unique<TForm1>(nullptr);
+        form->Show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        TOpenPictureDialog::SetRunner({});
+        SetExceptionHandler({});
+        form.reset();
+    }
+
+    // Sends a mouse event to a panel's widget at client point (x, y).
+    void Mouse(TPanel* panel, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, panel->Widget()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(panel->Widget(), &event);
+    }
+    void Press(TPanel* p, int x, int y) { Mouse(p, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x, y); }
+    void Move(TPanel* p, int x, int y) { Mouse(p, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x, y); }
+    void Release(TPanel* p, int x, int y) { Mouse(p, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y); }
+
+    std::string Readout() const { return form->Label1->Caption(); }
+    // Picks a file in the next dialog (nothing: cancel).
+    void Choose(std::optional<std::string> path) {
+        TOpenPictureDialog::SetRunner([path](const TOpenPictureDialog&) { return path; });
+    }
+    // Panel2's off-screen picture after every pending repaint.
+    QImage PictureArea() {
+        form->Panel2->Invalidate();
+        form->Update();
+        return form->Panel2->Surface()->OffScreenImage();
+    }
+    QImage Dial() {
+        form->Panel3->Invalidate();
+        form->Update();
+        return form->Panel3->Surface()->OffScreenImage();
+    }
+    std::string Fixture(const char* name) { return std::string(SWIVEX_DEMO_FIXTURES) + "/" + name; }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> errors;
+};
+
+TEST_F(WindowTest, StartsWithTheStoredStateAndTheFirstPictureOnTop) {
+    const struct {
+        TCheckBox* box;
+        bool checked;
+    } boxes[] = {{form->CheckBox1, true}, {form->CheckBox2, true},  {form->CheckBox3, true},
+                 {form->CheckBox4, false}, {form->CheckBox5, true}, {form->CheckBox6, false},
+                 {form->CheckBox7, false}, {form->CheckBox8, true}, {form->CheckBox9, false}};
+    for (const auto& b : boxes) EXPECT_EQ(b.box->Checked(), b.checked) << b.box->Name();
+    EXPECT_EQ(Readout(), "0.0" + kDegree);
+    EXPECT_FALSE(form->Swivex1->Enabled());
+    EXPECT_TRUE(form->Swivex2->Enabled());
+    EXPECT_FALSE(form->Timer1->Running());
+    EXPECT_TRUE(form->Panel2->DoubleBuffered());
+    EXPECT_TRUE(form->Panel3->DoubleBuffered());
+    EXPECT_EQ(form->Width(), 820);
+    EXPECT_EQ(form->Height(), 652);
+    EXPECT_EQ(form->Panel2->BoundsRect(), (TRect{97, 0, 820, 652}));
+    EXPECT_EQ(form->PaintBox1->BoundsRect(), (TRect{0, 0, 75, 75}));
+    EXPECT_EQ(form->Label1->BoundsRect(), (TRect{0, 79, 75, 92}));
+    // Stacking, bottom first.
+    ASSERT_EQ(form->Panel2->ControlCount(), 3);
+    EXPECT_EQ(form->Panel2->Controls(0), form->Image1);
+    EXPECT_EQ(form->Panel2->Controls(2), form->Swivex1);
+    EXPECT_EQ(form->Widget()->windowTitle(), QStringLiteral("TSwivex Demo"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WindowTest, DraggingThePictureAreaTurnsTheEnabledPicture) {
+    // The picture area is 723 x 652: its centre is (361.5, 326).
+    Press(form->Panel2, 561, 326);  // right of the centre
+    Move(form->Panel2, 361, 126);   // straight above, half a pixel left of the centre line
+    const long double expected =
+        DragAngleDegrees(PointerAngleRadians(723, 652, 561, 326), PointerAngleRadians(723, 652, 361, 126), 0);
+    EXPECT_EQ(form->Swivex2->Angle(), expected);
+    EXPECT_NEAR(static_cast<double>(expected), 90.0, 0.5);
+    EXPECT_EQ(form->Swivex1->Angle(), 0.0L); // the top picture is disabled
+    EXPECT_EQ(Readout(), FormatAngleReadout(expected, "."));
+    // Turning back the other way lowers the angle; crossing the left horizontal jumps by 360.
+    Move(form->Panel2, 161, 325);
+    EXPECT_GT(form->Swivex2->Angle(), 179.0L);
+    Move(form->Panel2, 161, 327);
+    EXPECT_LT(form->Swivex2->Angle(), -179.0L);
+    EXPECT_EQ(Readout().substr(0, 4), "-179");
+    Release(form->Panel2, 161, 327);
+    Move(form->Panel2, 561, 326); // no drag any more
+    EXPECT_LT(form->Swivex2->Angle(), -179.0L);
+}
+
+TEST_F(WindowTest, CheckingCheckBox7MovesTheMouseToTheFirstPicture) {
+    form->CheckBox7->SetChecked(true);
+    EXPECT_TRUE(form->Swivex1->Enabled());
+    EXPECT_FALSE(form->Swivex2->Enabled());
+    Mouse(form->Panel2, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 300, 300);
+    EXPECT_EQ(form->Panel2->Widget()->cursor().shape(), Qt::PointingHandCursor);
+    Press(form->Panel2, 561, 326);
+    Move(form->Panel2, 361, 126);
+    Release(form->Panel2, 361, 126);
+    EXPECT_NEAR(static_cast<double>(form->Swivex1->Angle()), 90.0, 0.5);
+    EXPECT_EQ(form->Swivex2->Angle(), 0.0L);
+    // Back, also with the second picture below the first.
+    form->CheckBox7->SetChecked(false);
+    Mouse(form->Panel2, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 300, 300);
+    EXPECT_EQ(form->Panel2->Widget()->cursor().shape(), Qt::ArrowCursor);
+    Press(form->Panel2, 561, 326);
+    Move(form->Panel2, 561, 526); // a quarter turn clockwise
+    Release(form->Panel2, 561, 526);
+    EXPECT_LT(form->Swivex2->Angle(), -40.0L);
+}
+
+TEST_F(WindowTest, DoubleClickAndRightButtonEndTheDrag) {
+    Press(form->Panel2, 561, 326);
+    Release(form->Panel2, 561, 326);
+    Mouse(form->Panel2, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, 561, 326);
+    EXPECT_EQ(form->DragSource(), nullptr); // the second press starts none
+    Move(form->Panel2, 361, 126);
+    EXPECT_EQ(form->Swivex2->Angle(), 0.0L);
+    Release(form->Panel2, 361, 126);
+
+    Press(form->Panel2, 561, 326);
+    Move(form->Panel2, 361, 126);
+    const long double during = form->Swivex2->Angle();
+    Mouse(form->Panel2, QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, 361, 126);
+    Move(form->Panel2, 161, 326);
+    EXPECT_EQ(form->Swivex2->Angle(), during);
+}
+
+TEST_F(WindowTest, TheDialAlwaysTurnsTheFirstPictureAndShowsTheEnabledOne) {
+    Press(form->Panel3, 74, 37);  // right of the dial's centre (37.5, 37.5)
+    Move(form->Panel3, 37, 0);    // above it
+    Release(form->Panel3, 37, 0);
+    const long double expected =
+        DragAngleDegrees(PointerAngleRadians(75, 75, 74, 37), PointerAngleRadians(75, 75, 37, 0), 0);
+    EXPECT_EQ(form->Swivex1->Angle(), expected);
+    EXPECT_EQ(form->Swivex2->Angle(), 0.0L);
+    EXPECT_EQ(Readout(), FormatAngleReadout(expected, "."));
+    // The needle still shows the second picture, at 0: it points right.
+    const QImage dial = Dial();
+    EXPECT_EQ(dial.pixel(60, 38) & 0xFFFFFFu, 0u);
+    EXPECT_NE(dial.pixel(38, 15) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(form->Panel3->Widget()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(WindowTest, NeedleEndsFollowTheTable) {
+    // Checked just short of the end: a line leaves its last point out.
+    const struct {
+        long double angle;
+        int x, y;
+    } cases[] = {{0, 65, 38}, {90, 38, 11}, {180, 11, 38}, {270, 38, 65}, {-90, 38, 65}, {400, 58, 21}};
+    for (const auto& c : cases) {
+        form->Swivex2->SetAngle(c.angle);
+        const QImage dial = Dial();
+        EXPECT_EQ(dial.pixel(c.x, c.y) & 0xFFFFFFu, 0u) << "angle " << static_cast<double>(c.angle);
+        EXPECT_EQ(dial.pixel(38, 38) & 0xFFFFFFu, 0xFFFFFFu) << "the hub is filled white";
+    }
+}
+
+TEST_F(WindowTest, TimerTicksTurnTheFirstPictureAndWrap) {
+    // The step is NormalizeAngle(angle + 1) in extended precision, so 0 becomes a hair under
+    // 1; the read-out's 18-digit rounding still shows 1.0.
+    const struct {
+        long double from;
+        double to;
+        const char* shown;
+    } cases[] = {{0, 1, "1.0"},       {359, 0, "0.0"},      {359.5L, 0.5, "0.5"},
+                 {700, 341, "341.0"}, {-10, -9, "-9.0"},    {-0.5L, 0.5, "0.5"}};
+    for (const auto& c : cases) {
+        form->Swivex1->SetAngle(c.from);
+        form->Timer1->Tick();
+        EXPECT_NEAR(static_cast<double>(form->Swivex1->Angle()), c.to, 1e-12) << static_cast<double>(c.from);
+        EXPECT_EQ(Readout(), c.shown + kDegree);
+    }
+    form->CheckBox6->SetChecked(true);
+    EXPECT_TRUE(form->Timer1->Running());
+    form->CheckBox6->SetChecked(false);
+    EXPECT_FALSE(form->Timer1->Running());
+}
+
+TEST_F(WindowTest, OptionBoxesActOnTheFirstPictureOnly) {
+    form->CheckBox1->SetChecked(false);
+    form->CheckBox2->SetChecked(false);
+    form->CheckBox3->SetChecked(false);
+    form->CheckBox4->SetChecked(true);
+    form->CheckBox5->SetChecked(false);
+    EXPECT_FALSE(form->Swivex1->Transparent());
+    EXPECT_FALSE(form->Swivex1->UniqueSize());
+    EXPECT_FALSE(form->Swivex1->Proportional());
+    EXPECT_TRUE(form->Swivex1->Stretch());
+    EXPECT_FALSE(form->Swivex1->Center());
+    EXPECT_TRUE(form->Swivex2->UniqueSize());
+    EXPECT_FALSE(form->Swivex2->Stretch());
+    EXPECT_TRUE(form->Swivex2->Center());
+    form->CheckBox9->SetChecked(true);
+    EXPECT_TRUE(form->Swivex2->Transparent());
+    form->CheckBox8->SetChecked(false);
+    EXPECT_EQ(form->Panel2->Controls(2), form->Swivex2);
+    EXPECT_EQ(form->Panel2->Controls(0), form->Image1);
+    form->CheckBox8->SetChecked(true);
+    EXPECT_EQ(form->Panel2->Controls(2), form->Swivex1);
+}
+
+TEST_F(WindowTest, LoadsFilesIntoEachPicture) {
+    int rotations = 0;
+    std::vector<long double> seen;
+    form->Swivex1->SetAngle(30);
+    auto previous = form->Swivex1->OnRotation.Handler();
+    form->Swivex1->OnRotation = TNotifyEvent([&, previous](TObject* s) {
+        ++rotations;
+        seen.push_back(form->Swivex1->Angle());
+        previous(s);
+    });
+    Choose(Fixture("arrow.bmp"));
+    form->Button1Click(form->Button1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form->Swivex1->Picture().Width(), 20);
+    EXPECT_EQ(rotations, 2); // the picture change, then the angle back to 0
+    EXPECT_EQ(seen.back(), 0.0L);
+    EXPECT_EQ(Readout(), "0.0" + kDegree);
+
+    form->Swivex2->SetAngle(45);
+    Choose(Fixture("ARROW.JPG")); // upper case loads as JPEG
+    form->Button3Click(form->Button3);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_STREQ(form->Swivex2->Picture().Graphic()->ClassName(), "TJPEGImage");
+    EXPECT_EQ(form->Swivex2->Angle(), 45.0L);
+
+    Choose(Fixture("arrow.bmp"));
+    form->Button2Click(form->Button2);
+    EXPECT_EQ(form->Image1->Picture().Width(), 20);
+
+    // Cancelling changes nothing.
+    const TGraphic* before = form->Image1->Picture().Graphic();
+    Choose(std::nullopt);
+    form->Button2Click(form->Button2);
+    EXPECT_EQ(form->Image1->Picture().Graphic(), before);
+}
+
+TEST_F(WindowTest, AFileThatCannotBeReadShowsItsMessageAndKeepsPictureAndAngle) {
+    form->Swivex1->SetAngle(30);
+    const TGraphic* picture = form->Swivex1->Picture().Graphic();
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {Fixture("notes.txt"), "Unknown picture file extension (.txt)"},
+        {Fixture("no-extension"), "Unknown picture file extension (.)"},
+        {Fixture("broken.bmp"), "Bitmap image is not valid"},
+        {Fixture("missing.bmp"), "Cannot open file \"" + Fixture("missing.bmp") + "\"."},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        Choose(c.file);
+        CallHandled([&] { form->Button1Click(form->Button1); }); // as a click runs it
+        ASSERT_EQ(errors.size(), 1u) << c.file;
+        EXPECT_EQ(errors[0].substr(0, c.message.size()), c.message);
+        EXPECT_EQ(form->Swivex1->Picture().Graphic(), picture);
+        EXPECT_EQ(form->Swivex1->Angle(), 30.0L);
+    }
+}
+
+TEST_F(WindowTest, PictureAreaShowsTheLayersAndTheFirstPicturesTransparency) {
+    QImage area = PictureArea();
+    ASSERT_EQ(area.size(), QSize(723, 652));
+    // The rocket's plain background is its transparent colour: inside its square, at the
+    // top-left of the turned bitmap, the balloon below shows, not the cream background.
+    const TRect dest = form->Swivex1->GetDestRect();
+    const QPoint corner(dest.Left + 3, dest.Top + 3);
+    const uint32_t cream = 0xFDF1C0;
+    EXPECT_NE(area.pixel(corner) & 0xFFFFFFu, cream);
+    form->CheckBox1->SetChecked(false); // opaque: clipped to its outline, the cream shows inside
+    area = PictureArea();
+    const QPoint inside((dest.Left + dest.Right) / 2 - 60, (dest.Top + dest.Bottom) / 2 + 100);
+    EXPECT_EQ(area.pixel(inside) & 0xFFFFFFu, cream);
+    // The left strip lies outside the balloon (655 wide, centred): the background picture.
+    const uint32_t strip = area.pixel(5, 600) & 0xFFFFFFu;
+    EXPECT_NE(strip, 0x808080u);
+    // The balloon over it covers the middle.
+    EXPECT_NE(area.pixel(361, 40) & 0xFFFFFFu, strip);
+}
+
+} // namespace
+} // namespace swivex
