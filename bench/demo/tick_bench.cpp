@@ -1,0 +1,85 @@
+// One auto-rotate tick of the demonstration window at its stored size, on the offscreen
+// platform: new angle, rebuild of the first picture's turned bitmap, repaint of the picture
+// area (three layers) and of the dial through their off-screen images, the read-out.
+// Printed beside a memcpy of the picture area's frame (723 x 652 x 4 bytes), and the
+// resident size over 10,000 ticks.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "control/swivex.h"
+#include "demo/main_window.h"
+#include "platform/widgets/timer.h"
+
+namespace {
+
+using swivex::TForm1;
+
+// Made on first use and destroyed before the Qt application.
+std::unique_ptr<TForm1> g_window;
+
+TForm1& Window() {
+    if (!g_window) {
+        swivex::RegisterDemoClasses();
+        g_window = std::make_unique<TForm1>(nullptr);
+        g_window->Show();
+        QCoreApplication::processEvents();
+    }
+    return *g_window;
+}
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+void BM_Tick(benchmark::State& state) {
+    TForm1& form = Window();
+    for (auto _ : state) form.Timer1->Tick();
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_MemcpyFrame(benchmark::State& state) {
+    const std::size_t bytes = 723u * 652u * 4u;
+    std::vector<char> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ResidentOverTenThousandTicks(benchmark::State& state) {
+    TForm1& form = Window();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) form.Timer1->Tick();
+        const long after100 = ResidentKiB();
+        for (int i = 100; i < 10000; ++i) form.Timer1->Tick();
+        const long after10000 = ResidentKiB();
+        state.counters["rss_after_100_KiB"] = static_cast<double>(after100);
+        state.counters["rss_after_10000_KiB"] = static_cast<double>(after10000);
+    }
+}
+BENCHMARK(BM_ResidentOverTenThousandTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_window.reset();
+    return 0;
+}
