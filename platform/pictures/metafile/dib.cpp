@@ -210,6 +210,11 @@ DibHeader ReadDibHeader(std::span<const uint8_t> info, DibColorUsage usage) {
     return ReadLayout(info, usage, nullptr).header;
 }
 
+uint64_t DibWorkUnits(const DibHeader& h) {
+    if (h.width > kMaxBitmapSidePixels || h.height > kMaxBitmapSidePixels || h.width * h.height > kMaxBitmapPixels) return 1;
+    return 1 + static_cast<uint64_t>(h.width * h.height) / 16;
+}
+
 PackedDib SplitPackedDib(std::span<const uint8_t> packed, DibColorUsage usage) {
     const DibHeader h = ReadDibHeader(packed, usage);
     return {packed.first(h.infoBytes), packed.subspan(h.infoBytes)};

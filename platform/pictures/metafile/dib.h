@@ -37,6 +37,9 @@ DibHeader ReadDibHeader(std::span<const uint8_t> info, DibColorUsage usage);
 QImage DecodeDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, DibColorUsage usage,
                  const std::vector<uint32_t>& palette, DibAlpha alpha);
 
+// The work of decoding: a bitmap beyond the limits is skipped, so it costs one unit.
+uint64_t DibWorkUnits(const DibHeader& header);
+
 // Splits a packed DIB (info followed by bits) after its header and colour table.
 struct PackedDib {
     std::span<const uint8_t> info;

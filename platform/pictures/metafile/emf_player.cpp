@@ -112,7 +112,7 @@ RecordDib ReadRecordDib(const RecordReader& r, uint32_t offInfo, uint32_t cbInfo
     dib.bits = r.At(offBits, cbBits);
     dib.header = ReadDibHeader(dib.info, usage);
     dib.present = true;
-    budget.Add(static_cast<uint64_t>(std::min<int64_t>(dib.header.width * dib.header.height, int64_t{1} << 40)) / 16);
+    budget.Add(DibWorkUnits(dib.header));
     return dib;
 }
 

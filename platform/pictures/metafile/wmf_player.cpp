@@ -77,7 +77,7 @@ void DrawDib(PlayDevice& d, QRectF dst, QRectF src, std::span<const uint8_t> pac
              uint32_t rop, bool bottomLeftSource, WorkBudget& budget) {
     const PackedDib dib = SplitPackedDib(packed, usage);
     const DibHeader h = ReadDibHeader(dib.info, usage);
-    budget.Add(static_cast<uint64_t>(std::min<int64_t>(h.width * h.height, int64_t{1} << 40)) / 16);
+    budget.Add(DibWorkUnits(h));
     if (bottomLeftSource && !h.topDown) src.moveTop(static_cast<double>(h.height) - src.top() - src.height());
     if (!d.Drawing()) return;
     d.Blit(dst, DecodeDib(dib.info, dib.bits, usage, d.State().palette, DibAlpha::Ignore), src, rop);
