@@ -162,7 +162,7 @@ std::shared_ptr<const MetafileDocument> ParseMetafile(std::span<const uint8_t> b
 }
 
 void MetafileDocument::Play(QPainter& painter, const QRectF& target) const {
-    if (!painter.isActive() || target.isEmpty()) return;
+    if (!painter.isActive() || target.width() == 0 || target.height() == 0) return;
     try {
         PlayOn(&painter, target);
     } catch (const EInvalidGraphic&) {
