@@ -61,8 +61,8 @@ TRect TCanvas::DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
 
 TRect TCanvas::VisibleBounds(const PixelSurface& s) const {
     TRect v = s.Bounds();
-    if (clip_) {
-        const TRect c = clip_->Bounds();
+    if (visible_) {
+        const TRect c = visible_->Bounds();
         v = {std::max(v.Left, c.Left), std::max(v.Top, c.Top), std::min(v.Right, c.Right),
              std::min(v.Bottom, c.Bottom)};
     }
@@ -84,12 +84,14 @@ bool TCanvas::RestoreDC(int saved) {
     clip_ = std::move(state.clip);
     origin_ = state.origin;
     saved_.resize(static_cast<std::size_t>(level - 1));
+    UpdateVisible();
     return true;
 }
 
 void TCanvas::SelectClipRgn(const TRegion* region) {
     if (region == nullptr) {
         clip_.reset();
+        UpdateVisible();
         return;
     }
     // Held in surface pixels; only the surface's pixels can ever be drawn, so the copy
@@ -100,6 +102,33 @@ void TCanvas::SelectClipRgn(const TRegion* region) {
               device.Bottom + s.deviceOffset.Y};
     clip_ = region->Intersected(device);
     clip_->Offset(-s.deviceOffset.X, -s.deviceOffset.Y);
+    UpdateVisible();
+}
+
+void TCanvas::SetSystemClip(const TRegion* region) {
+    if (region == nullptr) {
+        systemClip_.reset();
+    } else {
+        const PixelSurface s = Surface();
+        systemClip_ = *region;
+        systemClip_->Offset(-s.deviceOffset.X, -s.deviceOffset.Y);
+        systemClip_ = systemClip_->Intersected(s.Bounds());
+    }
+    UpdateVisible();
+}
+
+void TCanvas::UpdateVisible() {
+    combined_.reset();
+    if (clip_ && systemClip_) {
+        combined_ = clip_->Intersected(*systemClip_);
+        visible_ = &*combined_;
+    } else if (clip_) {
+        visible_ = &*clip_;
+    } else if (systemClip_) {
+        visible_ = &*systemClip_;
+    } else {
+        visible_ = nullptr;
+    }
 }
 
 void TCanvas::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -111,6 +140,7 @@ void TCanvas::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_
         clip_ = TRegion::FromRect({std::max(device.Left, s.Left), std::max(device.Top, s.Top),
                                    std::min(device.Right, s.Right), std::min(device.Bottom, s.Bottom)});
     }
+    UpdateVisible();
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {

@@ -105,6 +105,11 @@ public:
     // deviceOffset); null when drawing reaches the whole surface.
     const TRegion* ClipRegion() const { return clip_ ? &*clip_ : nullptr; }
 
+    // The part of the surface that this paint may change, for example a window's dirty
+    // region, in device coordinates; null for the whole surface. It bounds every clip:
+    // SelectClipRgn (also with null), IntersectClipRect and RestoreDC never widen it.
+    void SetSystemClip(const TRegion* region);
+
     // The pixels drawn on, current for a bitmap whose size changed.
     PixelSurface Surface() const;
 
@@ -145,7 +150,11 @@ private:
     TFont font_;
     TPoint penPos_;
     TPoint origin_;
-    std::optional<TRegion> clip_;
+    std::optional<TRegion> clip_;       // selected by the painting code
+    std::optional<TRegion> systemClip_; // set by the host of the surface
+    std::optional<TRegion> combined_;   // both, when both exist
+    const TRegion* visible_ = nullptr;  // what bounds drawing; null for the whole surface
+    void UpdateVisible();
     std::vector<SavedState> saved_;
 };
 
@@ -186,11 +195,11 @@ void TCanvas::ForEachVisibleRun(const PixelSurface& s, int32_t y, int32_t x0, in
     if (x0 >= x1) {
         return;
     }
-    if (!clip_) {
+    if (!visible_) {
         fn(x0, x1);
         return;
     }
-    for (const PixelRun& run : clip_->Row(y)) {
+    for (const PixelRun& run : visible_->Row(y)) {
         const int32_t a = std::max(run.begin, x0), b = std::min(run.end, x1);
         if (a < b) {
             fn(a, b);

@@ -52,15 +52,15 @@ QColor QColorOf(TColor color) { return QColor::fromRgb(0xFF000000u | PixelFromCo
 
 CanvasPainter::CanvasPainter(TCanvas& canvas) : canvas_(canvas) {
     const PixelSurface s = canvas.Surface();
-    if (s.Empty() || (canvas.clip_ && canvas.clip_->Empty())) {
+    if (s.Empty() || (canvas.visible_ && canvas.visible_->Empty())) {
         return;
     }
     const bool bottomUp = s.strideBytes < 0;
     uint8_t* first = bottomUp ? s.topRow + static_cast<ptrdiff_t>(s.height - 1) * s.strideBytes : s.topRow;
     image_ = QImage(first, s.width, s.height, bottomUp ? -s.strideBytes : s.strideBytes, QImage::Format_RGB32);
     painter_.begin(&image_);
-    if (canvas.clip_) {
-        painter_.setClipRegion(ClipAsQRegion(*canvas.clip_, s.height, bottomUp));
+    if (canvas.visible_) {
+        painter_.setClipRegion(ClipAsQRegion(*canvas.visible_, s.height, bottomUp));
     }
     if (bottomUp) {
         painter_.translate(0, s.height);

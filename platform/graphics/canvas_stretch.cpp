@@ -1,5 +1,6 @@
 // The picture path: a bitmap scaled by nearest pixel onto the canvas, opaque or through its
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -75,13 +76,29 @@ void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
         }
     };
 
+    // An opaque row that shows the same source row through the same clip runs as the row
+    // above it (enlarging) is a copy of that row.
+    auto sameClipAsAbove = [&](int32_t y) {
+        if (!visible_) return true;
+        const auto a = visible_->Row(y), b = visible_->Row(y - 1);
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    int32_t previousRow = -1;
     for (int32_t y = top; y < bottom; ++y) {
         const int32_t rowFromTop = NearestSource(y - destTop, px.height, dh);
         const int32_t rowFromBottom = px.height - 1 - rowFromTop;
         const uint32_t* srcRow = srcPixels + static_cast<std::size_t>(rowFromBottom) * px.width;
         uint32_t* dst = s.Row(y);
         if (!mask) {
-            ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
+            if (rowFromBottom == previousRow && sameClipAsAbove(y)) {
+                const uint32_t* above = s.Row(y - 1);
+                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) {
+                    std::memcpy(dst + a, above + a, static_cast<std::size_t>(b - a) * 4);
+                });
+            } else {
+                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
+            }
+            previousRow = rowFromBottom;
             continue;
         }
         for (const PixelRun& run : mask->Row(rowFromBottom)) {

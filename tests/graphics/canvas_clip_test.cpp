@@ -7,6 +7,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/region_qt.h"
 #include "platform/graphics/rotate_bitmap.h"
 #include "tests/graphics/test_support.h"
 
@@ -160,6 +161,36 @@ TEST(CanvasClip, ImageOfPartOfAWindowDrawsInTheWindowsCoordinates) {
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 20; ++x)
             EXPECT_EQ(part.pixel(x, y) == 0xFF000000u, r->Contains(x + 100, y + 50)) << x << "," << y;
+}
+
+TEST(CanvasClip, SystemClipBoundsEveryClipTheControlSelects) {
+    QImage surface(12, 6, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    TCanvas canvas(surface);
+    // The window's dirty region: two rectangles.
+    const TRegion dirty = RegionFromQRegion(QRegion(0, 0, 4, 6) + QRegion(8, 2, 4, 2));
+    canvas.SetSystemClip(&dirty);
+    canvas.Brush().SetColor(clBlack);
+    PaintControl(canvas, {2, 0, 12, 6}, [&] {
+        canvas.SelectClipRgn(nullptr); // drops the control's bounds, not the dirty region
+        canvas.IntersectClipRect(-10, -10, 100, 100);
+        canvas.FillRect({-2, 0, 10, 6});
+    });
+    canvas.SelectClipRgn(nullptr);
+    canvas.Pen().SetColor(clBlack);
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(12, 5);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            EXPECT_EQ(surface.pixel(x, y) == 0xFF000000u, dirty.Contains(x, y)) << x << "," << y;
+}
+
+TEST(RegionFromQRegion, KeepsEveryPixel) {
+    const QRegion q = QRegion(0, 0, 5, 3) + QRegion(3, 2, 6, 4) + QRegion(-4, 10, 2, 1);
+    const TRegion r = RegionFromQRegion(q);
+    for (int32_t y = -2; y < 14; ++y)
+        for (int32_t x = -6; x < 12; ++x) EXPECT_EQ(r.Contains(x, y), q.contains(QPoint(x, y))) << x << "," << y;
+    EXPECT_TRUE(RegionFromQRegion(QRegion()).Empty());
 }
 
 TEST(CanvasClip, SelectedRegionIsACopyInDeviceCoordinates) {
