@@ -78,4 +78,13 @@ void CheckRotationSource(const PixelBuffer32& source);
 // CheckRotationSource.
 PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill);
 
+enum class SamplingInstructions {
+    Best,     // AVX2 gathers when the processor has them, else the portable loop
+    Portable, // plain C++ on every processor
+};
+// RotatePixels with the instruction set of the sampling pass chosen by the caller. Every
+// choice gives the same pixels; tests and benchmarks compare them.
+PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
+                           SamplingInstructions instructions);
+
 } // namespace swivex

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace swivex {
 
@@ -43,10 +44,10 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
         paint_(offScreen_, dirty);
         screen.drawImage(dirty.topLeft(), offScreen_, dirty);
     } else {
-        QImage part(dirty.size(), QImage::Format_RGB32);
-        part.setOffset(dirty.topLeft());
-        paint_(part, dirty);
-        screen.drawImage(dirty.topLeft(), part);
+        // A client-sized image keeps device coordinates the same on both paths.
+        QImage surface(size(), QImage::Format_RGB32);
+        paint_(surface, dirty);
+        screen.drawImage(dirty.topLeft(), surface, dirty);
     }
 }
 
@@ -54,6 +55,11 @@ void SurfaceWidget::Send(MouseAction action, QMouseEvent* event) {
     if (!mouse_) return;
     const QPoint position = event->position().toPoint();
     mouse_({action, event->button(), event->buttons(), event->modifiers(), position});
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (resized_) resized_(event->size());
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) { Send(MouseAction::Down, event); }

@@ -23,9 +23,8 @@ struct SurfaceMouseEvent {
 
 class SurfaceWidget : public QWidget {
 public:
-    // Paints the dirty part of the client area onto surface (top-down RGB32, client
-    // coordinates; with Buffering::Direct a temporary image of the dirty rectangle whose
-    // offset() says where it lies).
+    // Paints the dirty part of the client area onto surface: a top-down RGB32 image of the
+    // client size, in client coordinates (with Buffering::Direct a new one per paint).
     using PaintFunction = std::function<void(QImage& surface, const QRect& dirty)>;
     using MouseFunction = std::function<void(const SurfaceMouseEvent&)>;
 
@@ -33,6 +32,8 @@ public:
 
     void SetPaint(PaintFunction paint) { paint_ = std::move(paint); }
     void SetMouse(MouseFunction mouse) { mouse_ = std::move(mouse); }
+    // Called after the window system resized the widget (a top-level window).
+    void SetResized(std::function<void(QSize)> resized) { resized_ = std::move(resized); }
 
     // OffScreen keeps one client-sized image between paints: every paint draws into it and
     // then copies the dirty part to the screen.
@@ -55,12 +56,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Send(MouseAction action, QMouseEvent* event);
 
     PaintFunction paint_;
     MouseFunction mouse_;
+    std::function<void(QSize)> resized_;
     Buffering buffering_ = Buffering::Direct;
     QImage offScreen_;
     QRegion pending_;

@@ -12,6 +12,13 @@
 namespace swivex {
 namespace {
 
+constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best,
+                                                     SamplingInstructions::Portable};
+
+const char* Name(SamplingInstructions instructions) {
+    return instructions == SamplingInstructions::Best ? "best" : "portable";
+}
+
 uint64_t TestSeed() {
     if (const char* fixed = std::getenv("SWIVEX_SEED")) {
         return std::strtoull(fixed, nullptr, 10);
@@ -56,6 +63,7 @@ long double RandomAngle(std::mt19937_64& rng) {
     case 4: return unit(rng) * std::pow(10.0L, -static_cast<int>(rng() % 12)); // tiny
     case 5: return unit(rng) * std::pow(10.0L, 3 + static_cast<int>(rng() % 25)); // huge
     case 6: return k + unit(rng) * 0.5L;                 // small angles: long runs
+    case 7: return 180 * (k / 4) + unit(rng) * 4;        // near 0 and 180: runs both ways
     default: return unit(rng) * 720;
     }
 }
@@ -72,15 +80,17 @@ TEST(RotatePixels, MatchesThePlainTranscriptionOnRandomPicturesAndAngles) {
         const long double angle = RandomAngle(rng);
         const uint32_t fill = static_cast<uint32_t>(rng());
         const PixelBuffer32 source = RandomPicture(rng, width, height);
-        const PixelBuffer32 fast = RotatePixels(source, angle, fill);
         const PixelBuffer32 plain = reference::RotatePixels(source, angle, fill);
-        if (fast != plain) {
-            ++failures;
-            ADD_FAILURE() << "case " << i << ": " << width << " x " << height << " at "
-                          << std::to_string(static_cast<double>(angle)) << " (exact "
-                          << std::hexfloat << static_cast<double>(angle) << ")"
-                          << ": got " << fast.width << " x " << fast.height << ", want "
-                          << plain.width << " x " << plain.height;
+        for (SamplingInstructions instructions : kInstructionSets) {
+            const PixelBuffer32 fast = RotatePixels(source, angle, fill, instructions);
+            if (fast != plain) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << " (" << Name(instructions) << "): " << width
+                              << " x " << height << " at " << std::to_string(static_cast<double>(angle))
+                              << " (exact " << std::hexfloat << static_cast<double>(angle) << ")"
+                              << ": got " << fast.width << " x " << fast.height << ", want "
+                              << plain.width << " x " << plain.height;
+            }
         }
     }
 }
@@ -98,9 +108,26 @@ TEST(RotatePixels, MatchesThePlainTranscriptionAtTheSizeLimit) {
     std::mt19937_64 rng(7);
     for (const Row& row : rows) {
         const PixelBuffer32 source = RandomPicture(rng, row.width, row.height);
-        EXPECT_EQ(RotatePixels(source, row.angle, 0xDEADBEEF),
-                  reference::RotatePixels(source, row.angle, 0xDEADBEEF))
-            << row.width << " x " << row.height << " at " << static_cast<double>(row.angle);
+        const PixelBuffer32 plain = reference::RotatePixels(source, row.angle, 0xDEADBEEF);
+        for (SamplingInstructions instructions : kInstructionSets) {
+            EXPECT_EQ(RotatePixels(source, row.angle, 0xDEADBEEF, instructions), plain)
+                << row.width << " x " << row.height << " at " << static_cast<double>(row.angle)
+                << " (" << Name(instructions) << ")";
+        }
+    }
+}
+
+// Sources of more than 2 MiB are walked in tiles; the tile and band edges must not show.
+TEST(RotatePixels, MatchesThePlainTranscriptionOnTiledPictures) {
+    const long double angles[] = {30, -17.25L, 73.3L, 123.4L, -200.5L, 91, 269.99L, 1.5L, 181};
+    std::mt19937_64 rng(11);
+    const PixelBuffer32 source = RandomPicture(rng, 1031, 547);
+    for (long double angle : angles) {
+        const PixelBuffer32 plain = reference::RotatePixels(source, angle, 0x12345678);
+        for (SamplingInstructions instructions : kInstructionSets) {
+            EXPECT_EQ(RotatePixels(source, angle, 0x12345678, instructions), plain)
+                << static_cast<double>(angle) << " (" << Name(instructions) << ")";
+        }
     }
 }
 

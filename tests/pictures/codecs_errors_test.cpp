@@ -2,6 +2,7 @@
 // format's message (or the size message) and never more than an exception.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -114,6 +115,25 @@ const MalformedCase kMalformedIco[] = {
     {"mask missing", "ico-8bit.ico", [](Bytes& b) { b.resize(b.size() - 64); Put32(b, 6 + 8, uint32_t(b.size() - 22)); }},
     {"compressed DIB", "ico-8bit.ico", [](Bytes& b) { Put32(b, 22 + 16, 1); }},
     {"broken PNG image", "ico-several.ico", [](Bytes& b) { b[b.size() - 40] ^= 0xFF; b[b.size() - 200] ^= 0xFF; }},
+    {"PNG chunk longer than the file", "ico-several.ico", [](Bytes& b) {
+         // The last chunk of the PNG entry is IEND: give the one before it a length of 2 GB.
+         const std::size_t iend = b.size() - 12;
+         for (std::size_t at = iend - 12; at > 0; --at) {
+             if (b[at] == 'I' && b[at + 1] == 'D' && b[at + 2] == 'A' && b[at + 3] == 'T') {
+                 b[at - 4] = 0x7F, b[at - 3] = 0xFF, b[at - 2] = 0xFF, b[at - 1] = 0x00;
+                 return;
+             }
+         }
+     }},
+    {"PNG of 2^32 - 1 x 2^32 - 1", "ico-several.ico", [](Bytes& b) {
+         // Found by the fuzzer: the size product overflowed while the images were compared.
+         for (std::size_t i = 0; i + 12 < b.size(); ++i) {
+             if (b[i] == 'I' && b[i + 1] == 'H' && b[i + 2] == 'D' && b[i + 3] == 'R') {
+                 std::fill(b.begin() + std::ptrdiff_t(i + 4), b.begin() + std::ptrdiff_t(i + 12), 0xFF);
+             }
+         }
+     }},
+    {"PNG without its end chunk", "ico-several.ico", [](Bytes& b) { b[b.size() - 8] = 'X'; }},
     {"PNG without its header chunk", "ico-several.ico", [](Bytes& b) {
          // The PNG entry is the last one; its IHDR type follows the 8-byte signature and length.
          for (std::size_t i = 0; i + 4 < b.size(); ++i) {

@@ -8,6 +8,16 @@
 
 namespace swivex {
 
+namespace {
+
+#ifdef SWIVEX_FUZZING_MAX_PIXELS
+constexpr int64_t kPixelLimit = SWIVEX_FUZZING_MAX_PIXELS; // fuzz builds only
+#else
+constexpr int64_t kPixelLimit = kMaxPicturePixels;
+#endif
+
+} // namespace
+
 void CheckPictureSize(int64_t width, int64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width < 0 || height < 0) {
@@ -17,7 +27,7 @@ void CheckPictureSize(int64_t width, int64_t height) {
     // below can overflow.
     const bool fits = width < kMaxDiagonalExclusive && height < kMaxDiagonalExclusive &&
                       width * width + height * height < kMaxDiagonalExclusive * kMaxDiagonalExclusive &&
-                      width * height <= kMaxPicturePixels;
+                      width * height <= kPixelLimit;
     if (!fits) {
         throw EPictureTooLarge("Picture too large (" + size +
                                " pixels; its diagonal must stay below 32768 pixels)");

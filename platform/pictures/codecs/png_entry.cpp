@@ -33,6 +33,22 @@ int Channels(uint8_t colourType) {
     }
 }
 
+// Every chunk's length must fit in the bytes that follow it, and the image must end with
+// IEND. libpng trusts a length until its read fails, which for a length of gigabytes in a
+// small file can take seconds of work first; a valid file never has such a chunk.
+void CheckChunkLengths(std::span<const uint8_t> data) {
+    uint64_t at = sizeof kSignature;
+    for (;;) {
+        const uint64_t length = ReadBigEndian32(data, at);
+        Require(length <= 0x7FFFFFFF && FitsIn(data.size(), at, 12 + length));
+        const auto type = Slice(data, at + 4, 4);
+        if (std::memcmp(type.data(), "IEND", 4) == 0) {
+            return;
+        }
+        at += 12 + length;
+    }
+}
+
 } // namespace
 
 bool IsPng(std::span<const uint8_t> data) {
@@ -49,7 +65,8 @@ PngHeader ReadPngHeader(std::span<const uint8_t> data) {
     h.height = ReadBigEndian32(data, 20);
     const auto depthAndType = Slice(data, 24, 2);
     const int channels = Channels(depthAndType[1]);
-    Require(h.width > 0 && h.height > 0 && channels > 0);
+    // The format's own bound (2^31 - 1) keeps width x height within 64 bits.
+    Require(h.width > 0 && h.height > 0 && h.width <= 0x7FFFFFFF && h.height <= 0x7FFFFFFF && channels > 0);
     h.bitsPerPixel = depthAndType[0] * channels;
     return h;
 }
@@ -58,6 +75,7 @@ DecodedImage DecodePngEntry(std::span<const uint8_t> data) {
     const PngHeader header = ReadPngHeader(data);
     CheckPictureSize(header.width, header.height);
     Require(data.size() <= 0x7FFFFFFF);
+    CheckChunkLengths(data);
     QByteArray encoded(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::ReadOnly);

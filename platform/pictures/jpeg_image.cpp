@@ -1,0 +1,40 @@
+#include "platform/pictures/jpeg_image.h"
+
+#include "platform/errors.h"
+#include "platform/pictures/codecs/jpeg_decoder.h"
+
+namespace swivex {
+
+TJPEGImage::TJPEGImage() : bitmap_(std::make_unique<TBitmap>()) {}
+
+TJPEGImage::TJPEGImage(const TJPEGImage& other)
+    : TGraphic(other), file_(other.file_), bitmap_(std::make_unique<TBitmap>(*other.bitmap_)) {}
+
+TJPEGImage::~TJPEGImage() = default;
+
+bool TJPEGImage::Empty() const { return bitmap_->Empty(); }
+int32_t TJPEGImage::Width() const { return bitmap_->Width(); }
+int32_t TJPEGImage::Height() const { return bitmap_->Height(); }
+
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) const { bitmap_->Draw(canvas, rect); }
+
+void TJPEGImage::LoadFromStream(std::span<const uint8_t> bytes) {
+    DecodedImage decoded = DecodeJpeg(bytes);
+    std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(std::move(decoded.pixels), pf24bit);
+    std::vector<uint8_t> file(bytes.begin(), bytes.end());
+    file_ = std::move(file);
+    bitmap_ = std::move(bitmap);
+    Changed();
+}
+
+std::vector<uint8_t> TJPEGImage::SaveToStream() const { return file_; }
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
+    try {
+        return std::make_unique<TJPEGImage>(*this);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+} // namespace swivex

@@ -1,0 +1,25 @@
+#include "platform/widgets/caption_wrap.h"
+
+#include <QStringList>
+
+namespace swivex {
+
+QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int widthPixels) {
+    QStringList lines;
+    for (const QString& paragraph : caption.split(u'\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > widthPixels) {
+                lines << line;
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace swivex

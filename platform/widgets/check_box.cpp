@@ -1,0 +1,102 @@
+#include "platform/widgets/check_box.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "platform/widgets/caption_wrap.h"
+#include "platform/widgets/font_properties.h"
+#include "platform/widgets/handled_call.h"
+
+namespace swivex {
+
+TCheckBox::TCheckBox(TComponent* owner) : TWidgetControl(owner) {
+    auto* box = new QCheckBox;
+    box->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(box, &QCheckBox::clicked, [this](bool checked) {
+        // The box has toggled itself already; keep our state and tell the handler.
+        state_ = checked ? cbChecked : cbUnchecked;
+        CallHandled([this] { Click(); });
+    });
+    SetWidget(box);
+    SetBounds(0, 0, 97, 17);
+}
+
+QCheckBox* TCheckBox::Box() const { return static_cast<QCheckBox*>(Widget()); }
+
+void TCheckBox::SetState(TCheckBoxState state) {
+    if (state == state_) return;
+    state_ = state;
+    ShowState();
+    if (!InState(csLoading)) Click();
+}
+
+void TCheckBox::ShowState() {
+    if (!Box()) return;
+    const QSignalBlocker quiet(Box());
+    Box()->setTristate(state_ == cbGrayed);
+    Box()->setCheckState(state_ == cbChecked ? Qt::Checked : state_ == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void TCheckBox::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    ShowCaption();
+}
+
+void TCheckBox::SetWordWrap(bool on) {
+    wordWrap_ = on;
+    ShowCaption();
+}
+
+void TCheckBox::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    TWidgetControl::SetBounds(left, top, width, height);
+    ShowCaption();
+}
+
+void TCheckBox::FontChanged() {
+    TWidgetControl::FontChanged();
+    ShowCaption();
+}
+
+void TCheckBox::ShowCaption() {
+    if (!Box()) return;
+    QString text = QString::fromStdString(caption_);
+    if (wordWrap_) {
+        const QStyle* style = Box()->style();
+        const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Box()) +
+                              style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Box());
+        text = WrapCaption(text, QFontMetrics(Box()->font()), Width() - indicator);
+    }
+    Box()->setText(text);
+}
+
+namespace {
+constexpr const char* kStateNames[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
+}
+
+const TClassInfo& TCheckBoxClassInfo() {
+    static const TClassInfo info = [] {
+        using C = TCheckBox;
+        TClassInfo i;
+        i.name = "TCheckBox";
+        i.parent = &TWidgetControlClassInfo();
+        i.create = [](TComponent* owner) -> TComponent* { return new TCheckBox(owner); };
+        auto& p = i.properties;
+        p = PublishedControlProperties({"Anchors", "Color", "Constraints", "Enabled", "ParentColor",
+                                        "ParentShowHint", "PopupMenu", "ShowHint", "Visible", "OnClick",
+                                        "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+        p.push_back(StringProperty<C>("Caption", &C::Caption, &C::SetCaption, "TCaption"));
+        p.push_back(BooleanProperty<C>("Checked", &C::Checked, &C::SetChecked, false));
+        AddFontProperties<C>(p);
+        p.push_back(EnumProperty<C, TCheckBoxState>("State", "TCheckBoxState", kStateNames, &C::State,
+                                                    &C::SetState, cbUnchecked));
+        AddTabOrderProperty(p);
+        p.push_back(BooleanProperty<C>("WordWrap", &C::WordWrap, &C::SetWordWrap, false));
+        return i;
+    }();
+    return info;
+}
+
+const TClassInfo& TCheckBox::ClassInfo() const { return TCheckBoxClassInfo(); }
+
+} // namespace swivex

@@ -1,0 +1,313 @@
+// Our controls read from a stored description: stacking, mouse routing and capture,
+// cursors, check boxes, the timer, and the pixels panels paint.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/graphics/canvas.h"
+#include "platform/widgets/check_box.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/handled_call.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/register_widgets.h"
+#include "platform/widgets/shapes.h"
+#include "platform/widgets/timer.h"
+
+namespace swivex {
+namespace {
+
+// A panel with two stacked paint boxes (Lower fills red, Upper fills blue and starts
+// disabled), a check box, a timer, a bevel, a circle and a label.
+const char* kDescription = R"(object Probe: TForm
+  Left = 0
+  Top = 0
+  ClientHeight = 120
+  ClientWidth = 200
+  Caption = 'Probe'
+  Color = clBtnFace
+  object Box: TCheckBox
+    Left = 150
+    Top = 0
+    Width = 50
+    Height = 17
+    Caption = 'Box'
+    Checked = True
+    TabOrder = 1
+    OnClick = BoxClick
+  end
+  object Area: TPanel
+    Left = 0
+    Top = 0
+    Width = 100
+    Height = 120
+    Align = alLeft
+    BevelOuter = bvNone
+    Color = clGray
+    TabOrder = 0
+    object Lower: TPaintBox
+      Left = 10
+      Top = 10
+      Width = 60
+      Height = 60
+      Color = clRed
+      ParentColor = False
+      OnMouseDown = LowerDown
+      OnMouseMove = LowerMove
+      OnMouseUp = LowerUp
+      OnPaint = Fill
+    end
+    object Upper: TPaintBox
+      Left = 30
+      Top = 30
+      Width = 60
+      Height = 60
+      Cursor = crHandPoint
+      Color = clBlue
+      Enabled = False
+      ParentColor = False
+      OnMouseDown = UpperDown
+      OnMouseMove = UpperMove
+      OnMouseUp = UpperUp
+      OnPaint = Fill
+    end
+    object Line: TBevel
+      Left = 0
+      Top = 100
+      Width = 77
+      Height = 2
+    end
+    object Disc: TShape
+      Left = 0
+      Top = 0
+      Width = 9
+      Height = 9
+      Shape = stCircle
+    end
+    object Text: TLabel
+      Left = 0
+      Top = 104
+      Width = 100
+      Height = 13
+      Align = alBottom
+      Alignment = taCenter
+      AutoSize = False
+      ShowAccelChar = False
+    end
+  end
+  object Ticker: TTimer
+    Enabled = False
+    Interval = 5
+    OnTimer = Tick
+  end
+end
+)";
+
+struct ProbeForm {
+    ProbeForm() : form(nullptr) {
+        RegisterWidgetClasses();
+        auto& h = form.Handlers();
+        h.Add("BoxClick", TNotifyEvent([this](TObject*) { ++boxClicks; }));
+        h.Add("Tick", TNotifyEvent([this](TObject*) {
+            ++ticks;
+            tickedOnMainThread = QThread::currentThread() == qApp->thread();
+        }));
+        h.Add("Fill", TNotifyEvent([](TObject* sender) {
+            auto* box = static_cast<TPaintBox*>(sender);
+            box->Canvas().FillRect(box->ClientRect());
+        }));
+        for (const char* who : {"Lower", "Upper"}) {
+            const std::string name = who;
+            h.Add(name + "Down", TMouseEvent([this, name](TObject*, TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+                      log.push_back(name + " down " + std::to_string(b) + (s & ssDouble ? " double" : "") + " " +
+                                    std::to_string(x) + "," + std::to_string(y));
+                  }));
+            h.Add(name + "Move", TMouseMoveEvent([this, name](TObject*, TShiftState, int32_t x, int32_t y) {
+                      log.push_back(name + " move " + std::to_string(x) + "," + std::to_string(y));
+                  }));
+            h.Add(name + "Up", TMouseEvent([this, name](TObject*, TMouseButton b, TShiftState, int32_t x, int32_t y) {
+                      log.push_back(name + " up " + std::to_string(b) + " " + std::to_string(x) + "," +
+                                    std::to_string(y));
+                  }));
+        }
+        form.ReadDescription(kDescription);
+        area = dynamic_cast<TPanel*>(form.FindComponent("Area"));
+        lower = dynamic_cast<TPaintBox*>(form.FindComponent("Lower"));
+        upper = dynamic_cast<TPaintBox*>(form.FindComponent("Upper"));
+        box = dynamic_cast<TCheckBox*>(form.FindComponent("Box"));
+        ticker = dynamic_cast<TTimer*>(form.FindComponent("Ticker"));
+        label = dynamic_cast<TLabel*>(form.FindComponent("Text"));
+    }
+
+    // Sends a mouse event to the panel's widget at client point (x, y).
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, area->Widget()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(area->Widget(), &event);
+    }
+
+    QImage Painted() {
+        area->SetDoubleBuffered(true);
+        form.Show();
+        QCoreApplication::processEvents(); // the window is exposed
+        area->Invalidate();
+        form.Update();
+        return area->Surface()->OffScreenImage();
+    }
+
+    TForm form;
+    TPanel* area = nullptr;
+    TPaintBox* lower = nullptr;
+    TPaintBox* upper = nullptr;
+    TCheckBox* box = nullptr;
+    TTimer* ticker = nullptr;
+    TLabel* label = nullptr;
+    std::vector<std::string> log;
+    int boxClicks = 0;
+    int ticks = 0;
+    bool tickedOnMainThread = false;
+};
+
+uint32_t Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+
+TEST(Widgets, ReadsTheDescriptionIntoLaidOutControls) {
+    ProbeForm p;
+    ASSERT_TRUE(p.area && p.lower && p.upper && p.box && p.ticker && p.label);
+    EXPECT_EQ(p.form.Caption(), "Probe");
+    EXPECT_EQ(p.form.Widget()->windowTitle(), QStringLiteral("Probe"));
+    EXPECT_EQ(p.area->Widget()->geometry(), QRect(0, 0, 100, 120));
+    EXPECT_EQ(p.label->BoundsRect(), (TRect{0, 107, 100, 120})); // aligned to the bottom
+    EXPECT_TRUE(p.box->Checked());
+    EXPECT_EQ(p.boxClicks, 0); // a stored state is not a click
+    EXPECT_FALSE(p.upper->Enabled());
+    EXPECT_EQ(p.area->ControlCount(), 5);
+    EXPECT_EQ(p.area->Controls(0), p.lower); // the stored order is the stacking order
+}
+
+TEST(Widgets, MouseGoesToTheTopmostEnabledControlAndALeftPressCapturesIt) {
+    ProbeForm p;
+    // (50, 50) lies on both boxes; Upper is on top but disabled.
+    p.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, 50, 50);
+    p.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, 95, 115); // outside Lower
+    p.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 95, 115);
+    p.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 20, 20); // no capture any more
+    const std::vector<std::string> captured = {"Lower down 0 40,40", "Lower move 85,105", "Lower up 0 85,105",
+                                               "Lower move 10,10"};
+    EXPECT_EQ(p.log, captured);
+
+    p.log.clear();
+    p.upper->SetEnabled(true);
+    p.Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, 50, 50);
+    p.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, 20, 20); // a right press captures nothing
+    p.Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, 20, 20);
+    p.Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, 50, 50);
+    const std::vector<std::string> routed = {"Upper down 1 20,20", "Lower move 10,10", "Lower up 1 10,10",
+                                             "Upper down 0 double 20,20"};
+    EXPECT_EQ(p.log, routed);
+}
+
+TEST(Widgets, CursorIsThatOfTheEnabledControlUnderThePointer) {
+    ProbeForm p;
+    p.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 80, 80); // Upper, but disabled
+    EXPECT_EQ(p.area->Widget()->cursor().shape(), Qt::ArrowCursor);
+    p.upper->SetEnabled(true);
+    p.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 80, 80);
+    EXPECT_EQ(p.area->Widget()->cursor().shape(), Qt::PointingHandCursor);
+    p.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 15, 15);
+    EXPECT_EQ(p.area->Widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(Widgets, PanelPaintsItsChildrenBottomFirstThroughItsOffScreenImage) {
+    ProbeForm p;
+    const QImage image = p.Painted();
+    ASSERT_EQ(image.size(), QSize(100, 120));
+    const struct {
+        int x, y;
+        uint32_t rgb;
+        const char* what;
+    } cases[] = {
+        {5, 60, 0x808080, "panel colour"},   {20, 20, 0xFF0000, "lower box"},
+        {50, 50, 0x0000FF, "upper box over the lower one"}, {85, 85, 0x0000FF, "upper box"},
+        {4, 4, 0xFFFFFF, "inside the circle"}, {4, 0, 0x000000, "circle's outline"},
+        {0, 0, 0x808080, "corner outside the circle"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rgb(image, c.x, c.y), c.rgb) << c.what;
+    // The lowered line: a dark row over a light one, light at the right end, nothing beyond.
+    const uint32_t dark = Rgb(image, 10, 100), light = Rgb(image, 10, 101);
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(Rgb(image, 0, 100), dark);
+    EXPECT_EQ(Rgb(image, 0, 101), light);
+    EXPECT_EQ(Rgb(image, 76, 100), light);
+    EXPECT_EQ(Rgb(image, 77, 100), 0x808080u);
+
+    // Bringing the lower box to the front changes what the overlap shows.
+    p.lower->BringToFront();
+    const QImage after = p.Painted();
+    EXPECT_EQ(Rgb(after, 50, 50), 0xFF0000u);
+}
+
+TEST(Widgets, SettingACheckBoxToANewStateFiresItsClickHandler) {
+    ProbeForm p;
+    p.box->SetChecked(true); // unchanged
+    EXPECT_EQ(p.boxClicks, 0);
+    p.box->SetChecked(false);
+    EXPECT_EQ(p.boxClicks, 1);
+    EXPECT_EQ(p.box->Box()->checkState(), Qt::Unchecked);
+    p.box->Box()->click(); // as the user does
+    EXPECT_EQ(p.boxClicks, 2);
+    EXPECT_TRUE(p.box->Checked());
+}
+
+TEST(Widgets, AnErrorInAHandlerGoesToTheHandlerAndTheProgramCarriesOn) {
+    ProbeForm p;
+    std::vector<std::string> shown;
+    SetExceptionHandler([&](const std::exception& e) { shown.push_back(e.what()); });
+    p.box->OnClick = TNotifyEvent([](TObject*) { throw EInvalidGraphic("Bitmap image is not valid"); });
+    p.box->Box()->click();
+    SetExceptionHandler({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Bitmap image is not valid");
+    EXPECT_TRUE(p.box->Checked() == (p.box->Box()->checkState() == Qt::Checked));
+}
+
+TEST(Widgets, TimerTicksOnTheWindowThreadOnlyWhileEnabled) {
+    ProbeForm p;
+    auto run = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    run(50);
+    EXPECT_EQ(p.ticks, 0);
+    p.ticker->SetEnabled(true);
+    EXPECT_TRUE(p.ticker->Running());
+    run(100);
+    EXPECT_GT(p.ticks, 2);
+    EXPECT_TRUE(p.tickedOnMainThread);
+    p.ticker->SetEnabled(false);
+    const int stopped = p.ticks;
+    run(50);
+    EXPECT_EQ(p.ticks, stopped);
+}
+
+TEST(Widgets, LabelShowsAmpersandsAsWrittenWithoutAccelerators) {
+    ProbeForm p;
+    p.label->SetAlign(alNone);
+    p.label->SetCaption("A&B");
+    p.label->SetAutoSize(true);
+    const int32_t literalWidth = p.label->Width();
+    p.label->SetShowAccelChar(true);
+    EXPECT_LT(p.label->Width(), literalWidth); // the "&" no longer takes room
+    EXPECT_GT(p.label->Width(), 0);
+}
+
+} // namespace
+} // namespace swivex
