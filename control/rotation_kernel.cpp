@@ -1,7 +1,6 @@
 #include "control/rotation_kernel.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
@@ -10,14 +9,6 @@ namespace swivex::kernel {
 namespace {
 
 constexpr int64_t kOne = 65536; // 1.0 in 16.16 fixed point
-
-// Output rows are walked in bands and the bands in column tiles, so that the source pixels
-// one tile reads stay in the caches (and its pages in the TLB) while the tile is written.
-constexpr int32_t kBandRows = 64;
-constexpr int32_t kTileColumns = 512;
-
-// Below this many source bytes the whole source stays in cache: rows run unbroken.
-constexpr int64_t kTileAboveSourceBytes = 2 << 20;
 
 // At angles this close to 0 or 180 degrees a source row stays the same for 16 output pixels
 // or more, and whole runs are copied instead of gathered pixel by pixel.
@@ -151,32 +142,6 @@ void SampleSpan(const SamplingPlan& plan, const uint32_t* centre, SpanSampler sa
             plan.out + int64_t{row} * plan.outWidth + begin, end - begin);
 }
 
-void SampleTiled(const SamplingPlan& plan, const uint32_t* centre, SpanSampler sampler) {
-    std::array<ColumnRange, kBandRows> inside;
-    for (int32_t bandStart = 0; bandStart < plan.outHeight; bandStart += kBandRows) {
-        const int32_t bandEnd = std::min(plan.outHeight, bandStart + kBandRows);
-        int32_t first = plan.outWidth, last = 0; // columns any row of the band samples
-        for (int32_t row = bandStart; row < bandEnd; ++row) {
-            const ColumnRange r = FillOutside(plan, row);
-            inside[static_cast<size_t>(row - bandStart)] = r;
-            if (r.begin < r.end) {
-                first = std::min(first, r.begin);
-                last = std::max(last, r.end);
-            }
-        }
-        for (int32_t tile = first; tile < last; tile += kTileColumns) {
-            const int32_t tileEnd = std::min(last, tile + kTileColumns);
-            for (int32_t row = bandStart; row < bandEnd; ++row) {
-                const ColumnRange r = inside[static_cast<size_t>(row - bandStart)];
-                const int32_t begin = std::max(r.begin, tile), end = std::min(r.end, tileEnd);
-                if (begin < end) {
-                    SampleSpan(plan, centre, sampler, row, begin, end);
-                }
-            }
-        }
-    }
-}
-
 } // namespace
 
 ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row) {
@@ -227,12 +192,8 @@ void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
     const SpanSampler sampler = instructions == SamplingInstructions::Best && HasAvx2()
                                     ? detail::SampleSpanAvx2
                                     : detail::SampleSpanPortable;
-    const int64_t sourceBytes =
-        int64_t{plan.sourceWidth} * plan.sourceHeight * static_cast<int64_t>(sizeof(uint32_t));
-    if (sourceBytes > kTileAboveSourceBytes) {
-        SampleTiled(plan, centre, sampler);
-        return;
-    }
+    // Rows run unbroken, also for large sources: walking the output in tiles (bands of 16 to
+    // 256 rows, tiles of 128 to 2048 columns) was measured no faster here, and slower near 90.
     for (int32_t row = 0; row < plan.outHeight; ++row) {
         const ColumnRange inside = FillOutside(plan, row);
         if (inside.begin < inside.end) {

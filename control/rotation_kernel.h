@@ -1,8 +1,8 @@
 #pragma once
 // The sampling pass of RotatePixels, made fast without changing one pixel: sums stepped by C
-// and S per column, the exact range of in-picture columns per row, fill in blocks, AVX2
-// gathers (chosen at run time) or whole-run copies at small angles, and tiles that keep the
-// source reads of large pictures in cache. Standard library and compiler intrinsics only.
+// and S per column, the exact range of in-picture columns per row, fill in blocks, and AVX2
+// gathers (chosen at run time) or whole-run copies at angles near 0 and 180 degrees.
+// Standard library and compiler intrinsics only.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -9,6 +11,8 @@
 namespace swivex {
 
 namespace {
+
+constexpr int64_t kFar = (int64_t{1} << 30) - 1;
 
 PixelSurface SurfaceOfImage(QImage& image) {
     if (image.format() != QImage::Format_RGB32) {
@@ -55,8 +59,11 @@ void TCanvas::Touched() {
 }
 
 TRect TCanvas::DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
+    // Far beyond any surface a coordinate only needs to stay far beyond it; clamping keeps
+    // widths and heights within 32 bits.
     const TPoint o = Shift();
-    return {l - o.X, t - o.Y, r - o.X, b - o.Y};
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, -kFar, kFar)); };
+    return {clamp(int64_t{l} - o.X), clamp(int64_t{t} - o.Y), clamp(int64_t{r} - o.X), clamp(int64_t{b} - o.Y)};
 }
 
 TRect TCanvas::VisibleBounds(const PixelSurface& s) const {
@@ -163,7 +170,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const {
     const PixelSurface s = Surface();
-    const int32_t dx = x - Shift().X, dy = y - Shift().Y;
+    const int64_t dx = int64_t{x} - Shift().X, dy = int64_t{y} - Shift().Y;
     if (dx < 0 || dy < 0 || dx >= s.width || dy >= s.height) {
         return clNone;
     }
@@ -172,7 +179,8 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     const PixelSurface s = Surface();
-    PlotDevice(s, x - Shift().X, y - Shift().Y, PixelFromColor(color) | s.fourthByte, 1);
+    const TRect d = DeviceRect(x, y, x, y);
+    PlotDevice(s, d.Left, d.Top, PixelFromColor(color) | s.fourthByte, 1);
     Touched();
 }
 

@@ -71,7 +71,9 @@ public:
     void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
     void MoveTo(int32_t x, int32_t y);
-    // A line from the pen position to (x, y), that point excluded; the pen moves there.
+    // A line from the pen position to (x, y), that point excluded; the pen moves there. One
+    // pixel per step along the longer axis; on the other axis the pixel nearest the ideal
+    // line, halves rounded away from the start.
     void LineTo(int32_t x, int32_t y);
     TPoint PenPos() const { return penPos_; }
     // The colour of a pixel; clNone outside the surface.

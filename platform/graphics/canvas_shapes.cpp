@@ -24,27 +24,23 @@ std::span<const int32_t> PenPattern(TPenStyle style) {
     }
 }
 
-// Walks a pen pattern one pixel at a time; a solid pen is always on.
-class PatternWalker {
-public:
-    explicit PatternWalker(TPenStyle style) : pattern_(PenPattern(style)) {}
-    bool Next() {
-        if (pattern_.empty()) {
-            return true;
-        }
-        const bool on = (index_ % 2) == 0;
-        if (++step_ == pattern_[index_]) {
-            step_ = 0;
-            index_ = (index_ + 1) % pattern_.size();
-        }
-        return on;
+// Whether the pen pattern draws the pixel at this distance (in pixels) from the start of
+// the path; a solid pen always does. Closed form, so only visible pixels need visiting.
+bool PatternOn(std::span<const int32_t> pattern, int64_t offset) {
+    if (pattern.empty()) {
+        return true;
     }
-
-private:
-    std::span<const int32_t> pattern_;
-    std::size_t index_ = 0;
-    int32_t step_ = 0;
-};
+    int64_t period = 0;
+    for (int32_t n : pattern) period += n;
+    int64_t phase = offset % period;
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        if (phase < pattern[k]) {
+            return k % 2 == 0;
+        }
+        phase -= pattern[k];
+    }
+    return false;
+}
 
 struct EllipseBox {
     int64_t sumX, sumY, w, h; // l + r, t + b, width, height
@@ -108,15 +104,42 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
             FillDeviceRect(s, {d.Left, d.Top, std::min(d.Right, d.Left + pw), d.Bottom}, pixel);
             FillDeviceRect(s, {std::max(d.Left, d.Right - pw), d.Top, d.Right, d.Bottom}, pixel);
         } else {
-            // One pattern around the frame, clockwise from the top-left corner.
-            PatternWalker walk(pen_.Style());
-            const int32_t r = d.Right - 1, b = d.Bottom - 1;
-            for (int32_t x = d.Left; x < r; ++x) if (walk.Next()) PlotDevice(s, x, d.Top, pixel, 1);
-            for (int32_t y = d.Top; y < b; ++y) if (walk.Next()) PlotDevice(s, r, y, pixel, 1);
-            for (int32_t x = r; x > d.Left; --x) if (walk.Next()) PlotDevice(s, x, b, pixel, 1);
-            for (int32_t y = b; y > d.Top; --y) if (walk.Next()) PlotDevice(s, d.Left, y, pixel, 1);
-            if (r == d.Left || b == d.Top) {
-                PlotDevice(s, r, b, pixel, 1); // a frame one pixel wide or high
+            // One pattern around the frame, clockwise from the top-left corner; only the
+            // visible stretch of each side is walked.
+            const auto pattern = PenPattern(pen_.Style());
+            const TRect v = VisibleBounds(s);
+            const TPoint o = Shift(); // unclamped, so that the pattern keeps its phase
+            const int64_t l = int64_t{left} - o.X, t = int64_t{top} - o.Y;
+            const int64_t r = int64_t{right} - o.X - 1, b = int64_t{bottom} - o.Y - 1;
+            const int64_t w = r - l, h = b - t; // side lengths between corners
+            auto side = [&](int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t length, int64_t offset) {
+                // Steps k in [0, length) put the pixel at (x0 + k dx, y0 + k dy).
+                int64_t k0 = 0, k1 = length;
+                auto limit = [&](int64_t start, int64_t step, int64_t lo, int64_t hi) {
+                    if (step == 0) {
+                        if (start < lo || start >= hi) k1 = k0;
+                    } else if (step > 0) {
+                        k0 = std::max(k0, lo - start);
+                        k1 = std::min(k1, hi - start);
+                    } else {
+                        k0 = std::max(k0, start - hi + 1);
+                        k1 = std::min(k1, start - lo + 1);
+                    }
+                };
+                limit(x0, dx, v.Left, v.Right);
+                limit(y0, dy, v.Top, v.Bottom);
+                for (int64_t k = k0; k < k1; ++k) {
+                    if (PatternOn(pattern, offset + k)) {
+                        PlotDevice(s, static_cast<int32_t>(x0 + k * dx), static_cast<int32_t>(y0 + k * dy), pixel, 1);
+                    }
+                }
+            };
+            side(l, t, 1, 0, w, 0);
+            side(r, t, 0, 1, h, w);
+            side(r, b, -1, 0, w, w + h);
+            side(l, b, 0, -1, h, 2 * w + h);
+            if ((w == 0 || h == 0) && PatternOn(pattern, 0)) {
+                PlotDevice(s, static_cast<int32_t>(r), static_cast<int32_t>(b), pixel, 1); // one pixel wide or high
             }
         }
     }
@@ -170,24 +193,41 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
     const PixelSurface s = Surface();
     const uint32_t pixel = PixelFromColor(pen_.Color()) | s.fourthByte;
     const int32_t size = std::max(1, pen_.Width());
-    // Bresenham's line in device coordinates; every pixel but the last.
+    // In device coordinates: along the major axis one pixel per step, every step but the
+    // last; on the minor axis the pixel nearest the ideal line, halves rounded away from the
+    // start. Only the steps whose major coordinate can reach the visible area are visited.
     const TPoint o = Shift();
-    int64_t x0 = int64_t{from.X} - o.X, y0 = int64_t{from.Y} - o.Y;
+    const int64_t x0 = int64_t{from.X} - o.X, y0 = int64_t{from.Y} - o.Y;
     const int64_t x1 = int64_t{x} - o.X, y1 = int64_t{y} - o.Y;
-    const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+    const int64_t adx = std::llabs(x1 - x0), ady = std::llabs(y1 - y0);
     const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const int64_t steps = std::max(dx, -dy);
+    const bool xMajor = adx >= ady;
+    const int64_t steps = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    if (steps == 0) {
+        return;
+    }
     const TRect v = VisibleBounds(s);
     const int64_t margin = size;
-    PatternWalker walk(pen_.Style());
-    int64_t err = dx + dy;
-    for (int64_t i = 0; i < steps; ++i) {
-        if (walk.Next() && x0 >= v.Left - margin && x0 < v.Right + margin && y0 >= v.Top - margin && y0 < v.Bottom + margin) {
-            PlotDevice(s, static_cast<int32_t>(x0), static_cast<int32_t>(y0), pixel, size);
+    const int64_t start = xMajor ? x0 : y0, step = xMajor ? sx : sy;
+    const int64_t lo = (xMajor ? v.Left : v.Top) - margin, hi = (xMajor ? v.Right : v.Bottom) + margin;
+    int64_t k0 = 0, k1 = steps;
+    if (step > 0) {
+        k0 = std::max(k0, lo - start);
+        k1 = std::min(k1, hi - start);
+    } else {
+        k0 = std::max(k0, start - hi + 1);
+        k1 = std::min(k1, start - lo + 1);
+    }
+    const auto pattern = PenPattern(pen_.Style());
+    for (int64_t k = k0; k < k1; ++k) {
+        if (!PatternOn(pattern, k)) continue;
+        // k * minor / steps to the nearest integer; the product needs more than 64 bits
+        const int64_t m = static_cast<int64_t>((static_cast<__int128>(2 * k) * minor + steps) / (2 * steps));
+        const int64_t px = xMajor ? x0 + k * sx : x0 + m * sx;
+        const int64_t py = xMajor ? y0 + m * sy : y0 + k * sy;
+        if (px >= v.Left - margin && px < v.Right + margin && py >= v.Top - margin && py < v.Bottom + margin) {
+            PlotDevice(s, static_cast<int32_t>(px), static_cast<int32_t>(py), pixel, size);
         }
-        const int64_t e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
     }
     Touched();
 }

@@ -117,8 +117,8 @@ TEST(RotatePixels, MatchesThePlainTranscriptionAtTheSizeLimit) {
     }
 }
 
-// Sources of more than 2 MiB are walked in tiles; the tile and band edges must not show.
-TEST(RotatePixels, MatchesThePlainTranscriptionOnTiledPictures) {
+// A source larger than the second-level cache, with gathers, runs both ways and quarter turns.
+TEST(RotatePixels, MatchesThePlainTranscriptionOnALargePicture) {
     const long double angles[] = {30, -17.25L, 73.3L, 123.4L, -200.5L, 91, 269.99L, 1.5L, 181};
     std::mt19937_64 rng(11);
     const PixelBuffer32 source = RandomPicture(rng, 1031, 547);

@@ -77,6 +77,9 @@ TEST(CanvasShapes, LinesLeaveOutTheirLastPoint) {
         {{0, 0}, {3, 3}, {"#....", ".#...", "..#..", "....."}},
         {{4, 3}, {4, 0}, {".....", "....#", "....#", "....#"}},
         {{2, 2}, {2, 2}, {".....", ".....", ".....", "....."}},
+        // Halfway on the minor axis rounds away from the start.
+        {{0, 0}, {4, 1}, {"##...", "..##.", ".....", "....."}},
+        {{4, 1}, {0, 0}, {".##..", "...##", ".....", "....."}},
     };
     for (const auto& c : cases) {
         auto b = Blank(5, 4);
@@ -85,6 +88,24 @@ TEST(CanvasShapes, LinesLeaveOutTheirLastPoint) {
         EXPECT_EQ(RowsOf(*b, kLegend), c.expected);
         EXPECT_EQ(b->Canvas().PenPos(), c.to);
     }
+}
+
+TEST(CanvasShapes, HugeShapesVisitOnlyWhatCanBeSeen) {
+    // These would take billions of steps if every pixel of the path were walked.
+    auto b = Blank(5, 4);
+    TCanvas& c = b->Canvas();
+    c.MoveTo(-2000000000, 1);
+    c.LineTo(2000000000, 1);
+    c.MoveTo(-1000000000, -1000000000);
+    c.LineTo(1000000000, 1000000000);
+    EXPECT_EQ(RowsOf(*b, kLegend), (std::vector<std::string>{"#....", "#####", "..#..", "...#."}));
+    auto f = Blank(30, 3);
+    f->Canvas().Pen().SetStyle(psDot);
+    f->Canvas().Brush().SetStyle(bsClear);
+    f->Canvas().Rectangle(-2000000001, 0, 2000000000, 3); // the top side starts 2000000001 pixels left
+    const std::string top = RowsOf(*f, kLegend)[0];
+    // 2000000001 = 6 * 333333333 + 3: the visible part starts in a gap of the 3-on, 3-off dots.
+    EXPECT_EQ(top, "...###...###...###...###...###");
 }
 
 TEST(CanvasShapes, ShapesUseLogicalCoordinatesAndTheClip) {
