@@ -1,0 +1,108 @@
+#pragma once
+// TSwivex: a windowless control that shows its picture turned by any angle, fitted into its
+// area, with the corners the turn adds either see-through (Transparent) or clipped away.
+//
+// The picture is turned only when it or the angle changes, never while painting: the turned
+// bitmap is kept, and so are the destination rectangle and the clip outline until something
+// they depend on changes.
+
+#include <cstdint>
+#include <memory>
+
+#include "control/geometry.h"
+#include "platform/components/graphic_control.h"
+#include "platform/graphics/region.h"
+
+namespace swivex {
+
+class TBitmap;
+class TGraphic;
+class TPicture;
+
+class TSwivex : public TGraphicControl {
+public:
+    // 105 x 105, UniqueSize on, replicatable; builds no bitmap.
+    explicit TSwivex(TComponent* owner);
+    ~TSwivex() override;
+
+    const TClassInfo& ClassInfo() const override;
+
+    // Degrees, counter-clockwise on screen, kept exactly as assigned (725 stays 725). An
+    // equal value, a NaN or an infinity is ignored: nothing is stored, rebuilt or fired.
+    long double Angle() const { return angle_; }
+    void SetAngle(long double angleDegrees);
+
+    bool Center() const { return center_; }
+    void SetCenter(bool value);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool value);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    bool UniqueSize() const { return uniqueSize_; }
+    void SetUniqueSize(bool value);
+
+    // The control's own picture container; it is never replaced.
+    TPicture& Picture() const { return *picture_; }
+    // Copies value's graphic (none when null) into Picture().
+    void SetPicture(const TPicture* value);
+
+    // The picture's diagonal in whole pixels; 0 without a graphic.
+    int32_t DiagonalSize() const { return diagonalSize_; }
+    // The bitmap form of the picture: the picture's own bitmap or a 32-bit copy; null when
+    // the picture has no graphic or an empty one.
+    const TBitmap* SourceBitmap() const { return sourceBitmap_; }
+    bool OwnsSourceBitmap() const { return ownsSourceBitmap_; }
+    // The turned picture; empty (0 x 0) when there is nothing to show.
+    const TBitmap& RotatedBitmap() const { return *rotatedBitmap_; }
+
+    // Cached placement: the destination rectangle (control coordinates) and the clip outline
+    // (device coordinates of the parent's surface, still owned by the control; null when no
+    // region could be made). Each is computed on first use after a change.
+    TRect GetDestRect();
+    const TRegion* GetOutlineRegion();
+    enum CacheBit : uint8_t { kDestRectValid = 1, kOutlineRegionValid = 2 };
+    uint8_t CacheValid() const { return cacheValid_; }
+
+    TPublishedEvent<TNotifyEvent> OnRotation;
+
+protected:
+    void Loaded() override;
+    bool CanAutoSize(int32_t& newWidth, int32_t& newHeight) override;
+    void Paint() override;
+    // Fires OnRotation with this control as sender.
+    virtual void DoRotation();
+    void Resize() override;
+
+private:
+    void PictureChanged(TObject* sender);
+    void BuildSourceBitmap();
+    void BuildRotatedBitmap();
+    void CalcDestRect();
+    void CalcOutlineRegion();
+    void DropCaches() { cacheValid_ = 0; }
+    void DropBorrowedSource();
+
+    std::unique_ptr<TPicture> picture_;
+    bool stretch_ = false;
+    bool center_ = false;
+    bool transparent_ = false;
+    bool proportional_ = false;
+    long double angle_ = 0;
+    bool uniqueSize_ = true;
+    int32_t diagonalSize_ = 0;
+    TBitmap* sourceBitmap_ = nullptr; // borrowed from the picture, or owned when ownsSourceBitmap_
+    std::unique_ptr<TBitmap> rotatedBitmap_;
+    bool ownsSourceBitmap_ = false;
+    TRect destRect_;
+    HRGN outlineRegion_;
+    uint8_t cacheValid_ = 0;
+    bool inPictureChange_ = false;
+};
+
+const TClassInfo& TSwivexClassInfo();
+// Makes TSwivex known to the stored-description reader.
+void RegisterSwivexClass();
+
+} // namespace swivex
