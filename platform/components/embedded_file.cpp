@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "platform/components/component_errors.h"
-#include "platform/components/identifier.h"
 
 namespace swivex {
 
@@ -24,26 +23,6 @@ std::vector<uint8_t> ReadEmbeddedFile(const std::string& path) {
         throw EReadError("Embedded file '" + path + "' cannot be read");
     }
     return bytes;
-}
-
-std::string GraphicClassForFileName(std::string_view fileName) {
-    const auto dot = fileName.rfind('.');
-    if (dot == std::string_view::npos) {
-        return {};
-    }
-    const std::string_view ext = fileName.substr(dot + 1);
-    struct Row {
-        const char* ext;
-        const char* cls;
-    };
-    static constexpr Row kRows[] = {{"bmp", "TBitmap"}, {"ico", "TIcon"},      {"jpg", "TJPEGImage"},
-                                    {"jpeg", "TJPEGImage"}, {"wmf", "TMetafile"}, {"emf", "TMetafile"}};
-    for (const Row& r : kRows) {
-        if (SameIdent(ext, r.ext)) {
-            return r.cls;
-        }
-    }
-    return {};
 }
 
 } // namespace swivex

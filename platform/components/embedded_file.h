@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace swivex {
@@ -15,9 +14,5 @@ inline constexpr int64_t kMaxEmbeddedFileBytes = int64_t{256} << 20;
 // The whole content of an embedded file. Throws EReadError naming the path when there is no
 // such file or it is too large.
 std::vector<uint8_t> ReadEmbeddedFile(const std::string& path);
-
-// The graphic class that reads files with this name's extension (TBitmap, TIcon,
-// TJPEGImage, TMetafile), compared without regard to case; empty when none does.
-std::string GraphicClassForFileName(std::string_view fileName);
 
 } // namespace swivex

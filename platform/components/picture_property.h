@@ -6,6 +6,7 @@
 
 #include "platform/components/embedded_file.h"
 #include "platform/components/property_builders.h"
+#include "platform/pictures/graphic_formats.h"
 #include "platform/pictures/picture.h"
 
 namespace swivex {
@@ -28,11 +29,15 @@ PropertyInfo PictureProperty(std::string name, TPicture& (C::*get)() const) {
         if (v.kind == StoredValue::Kind::Binary) {
             picture.LoadFromStream(v.typeName, v.bytes);
         } else if (v.kind == StoredValue::Kind::Resource) {
-            const std::string cls = GraphicClassForFileName(v.text);
-            if (cls.empty()) {
+            // The class comes from the name's extension, as for a picture file.
+            const auto dot = v.text.rfind('.');
+            const GraphicFileFormat* format =
+                dot == std::string::npos ? nullptr : FindFileFormat(std::string_view(v.text).substr(dot + 1));
+            if (!format) {
                 throw EReadError("No picture format reads '" + v.text + "'");
             }
-            picture.LoadFromStream(cls, ReadEmbeddedFile(v.text));
+            const std::vector<uint8_t> bytes = ReadEmbeddedFile(v.text);
+            picture.LoadFromStream(format->create()->ClassName(), bytes);
         } else {
             throw EReadError("Invalid property value: expected picture data");
         }

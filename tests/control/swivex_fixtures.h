@@ -9,6 +9,7 @@
 #include "control/swivex.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/components/win_control.h"
+#include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
 

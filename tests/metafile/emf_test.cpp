@@ -120,6 +120,16 @@ TEST(EmfPlayTest, RectanglesThroughTheTransformChain) {
     }
 }
 
+TEST(EmfPlayTest, APenWiderThanThePainterAllowsIsDrawnAtItsLimitNotOnePixel) {
+    // A geometric solid pen 100000 units wide along the middle row covers the whole picture.
+    EmfBuilder b(20, 20);
+    b.Record(95, {1, 0, 0, 0, 0, 0x10000, 100000, 0, 0, 0, 0}).Record(37, {1});
+    b.Record(27, {0, 10}).Record(54, {20, 10});
+    const QImage image = test::Render(b.Finish(), 20, 20);
+    EXPECT_EQ(Row(image, 0), "####################");
+    EXPECT_EQ(Row(image, 19), "####################");
+}
+
 TEST(EmfPlayTest, UndrawnPixelsKeepTheCanvasAndStretchingStaysSharp) {
     const auto doc = ParseMetafile(BlackFill().Record(43, {5, 5, 15, 15}).Finish());
     QImage image(200, 200, QImage::Format_RGB32);

@@ -20,6 +20,9 @@ inline constexpr uint64_t kMaxPathPoints = 1'000'000;
 // Work of a whole file: records, points, characters and bitmap pixels together. A file that
 // needs more is refused when it is loaded.
 inline constexpr uint64_t kMaxWorkUnits = 64'000'000;
+// Pen widths in target pixels: the painter refuses wider pens (and would draw them one pixel
+// wide), so wider ones are drawn this wide, which still covers any picture.
+inline constexpr double kMaxPenWidthPixels = 32767;
 // Device coordinates beyond this are clamped before they reach the painter.
 inline constexpr double kMaxDeviceCoordinate = 1 << 22;
 

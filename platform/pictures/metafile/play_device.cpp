@@ -175,7 +175,7 @@ QPen PlayDevice::TargetPen() const {
     if (style == 5) return Qt::NoPen;
     double width = p.width > 0 ? p.width * LinearScale() : 0;
     const bool geometric = (p.style & 0x10000) != 0;
-    width = std::isfinite(width) ? std::clamp(width, 0.0, 2 * kMaxDeviceCoordinate) : 0;
+    width = std::isfinite(width) ? std::clamp(width, 0.0, kMaxPenWidthPixels) : 0;
     QPen pen(ColorOf(p.color));
     pen.setWidthF(width < 1.5 ? 0 : width); // 0: one pixel, whatever the scale
     const uint32_t cap = p.style & 0x0F00, join = p.style & 0xF000;
