@@ -2,6 +2,7 @@
 
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/region_qt.h"
 #include "platform/widgets/handled_call.h"
 #include "platform/widgets/published.h"
 
@@ -87,7 +88,10 @@ void TSurfaceControl::PaintSurface(QImage& image, const QRect& dirty) {
     CallHandled([&] {
         TCanvas canvas(image);
         const TRect clip{dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1};
-        canvas.IntersectClipRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+        // The dirty rectangle bounds every clip a child selects: an opaque picture that
+        // clips itself to its outline must not paint over an upper layer left unpainted.
+        const TRegion dirtyRegion = RegionFromQRegion(QRegion(dirty));
+        canvas.SetSystemClip(&dirtyRegion);
         canvas.Font() = DisplayFont(Font());
         PaintBackground(canvas, clip);
         PaintControls(canvas, clip);

@@ -254,6 +254,25 @@ TEST(Widgets, PanelPaintsItsChildrenBottomFirstThroughItsOffScreenImage) {
     EXPECT_EQ(Rgb(after, 50, 50), 0xFF0000u);
 }
 
+TEST(Widgets, APartialRepaintNeverReachesBeyondItsDirtyRectangle) {
+    ProbeForm p;
+    ASSERT_EQ(Rgb(p.Painted(), 50, 50), 0x0000FFu); // the upper box covers the overlap
+    // The lower box now selects no clip of its own before it fills, as an opaque picture
+    // that clips itself to its outline does.
+    p.lower->OnPaint = TNotifyEvent([](TObject* sender) {
+        auto* box = static_cast<TPaintBox*>(sender);
+        box->Canvas().SelectClipRgn(nullptr);
+        box->Canvas().Brush().SetColor(clLime);
+        box->Canvas().FillRect(box->ClientRect());
+    });
+    p.area->InvalidateRect(TRect{12, 12, 20, 20}); // inside the lower box only
+    p.form.Update();
+    const QImage image = p.area->Surface()->OffScreenImage();
+    EXPECT_EQ(Rgb(image, 15, 15), 0x00FF00u) << "the dirty part is repainted";
+    EXPECT_EQ(Rgb(image, 50, 50), 0x0000FFu) << "the upper box, outside the dirty part, stays";
+    EXPECT_EQ(Rgb(image, 25, 25), 0xFF0000u) << "the lower box outside the dirty part stays";
+}
+
 TEST(Widgets, SettingACheckBoxToANewStateFiresItsClickHandler) {
     ProbeForm p;
     p.box->SetChecked(true); // unchanged
