@@ -19,10 +19,11 @@ namespace {
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
 // Large results are fresh memory whose first touch costs a page fault per 4 KiB page; asking
-// for huge pages before the vector zeroes the memory makes that some 30 times cheaper here.
-// Only whole 2 MiB blocks inside the buffer are advised, so no other allocation is affected.
-std::vector<uint32_t> AllocatePixels(size_t count) {
-    std::vector<uint32_t> pixels;
+// for huge pages before the kernel first writes the memory makes that some 30 times cheaper
+// here. Only whole 2 MiB blocks inside the buffer are advised, so no other allocation is
+// affected. The pixels are left unwritten: the sampling pass writes every one.
+PixelVector AllocatePixels(size_t count) {
+    PixelVector pixels;
     pixels.reserve(count);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr uintptr_t kHugePage = uintptr_t{2} << 20;

@@ -4,6 +4,10 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace swivex {
@@ -12,12 +16,38 @@ namespace swivex {
 // 16.16 factors at 30, 60, 120, 210 and 240 degrees.
 static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit extended type");
 
+// An allocator whose containers leave new elements uninitialised unless given a value.
+// Pixel buffers are written in full right after they are made (turned, decoded, copied),
+// so zeroing them first would be a wasted pass over the whole picture.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() noexcept = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Pixels as stored in a PixelBuffer32; resize(n) leaves the new pixels unwritten.
+using PixelVector = std::vector<uint32_t, DefaultInitAllocator<uint32_t>>;
+
 // A picture of width x height pixels, rows stored bottom row first. A pixel is
 // 0xXXRRGGBB: bytes blue, green, red and a fourth byte carried along unchanged.
 struct PixelBuffer32 {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> pixels;
+    PixelVector pixels;
 
     uint32_t& at(int32_t column, int32_t rowFromBottom) {
         return pixels[static_cast<std::size_t>(rowFromBottom) * static_cast<std::size_t>(width) +

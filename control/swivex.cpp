@@ -1,5 +1,6 @@
 #include "control/swivex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,13 @@ namespace {
 // Metafiles and icons are transparent at all times and ignore assignments to the flag.
 bool KeepsOwnTransparency(const TGraphic& g) {
     return std::strcmp(g.ClassName(), "TMetafile") == 0 || std::strcmp(g.ClassName(), "TIcon") == 0;
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+    if (a.Left >= a.Right || a.Top >= a.Bottom) return b;
+    if (b.Left >= b.Right || b.Top >= b.Bottom) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
 }
 
 // sqrt(w * w + h * h) to the nearest integer (no tie is possible). Formed in 64 bits, so
@@ -61,13 +69,21 @@ void TSwivex::SetAngle(long double angleDegrees) {
     if (!picture_->Graphic() || InState(csLoading)) {
         return;
     }
+    // Nothing outside the destination rectangle depends on the angle, so only the old and
+    // the new rectangle are repainted: a turn in a large control stays cheap.
+    const TRect before = PaintedArea();
     BuildRotatedBitmap();
     DropCaches();
     if (AutoSize() && !uniqueSize_) {
         AdjustSize();
     }
-    Invalidate();
+    InvalidateArea(Union(before, PaintedArea()));
     DoRotation();
+}
+
+TRect TSwivex::PaintedArea() const {
+    // Not through the cache: a turn leaves the caches dropped until the next paint.
+    return rotatedBitmap_->Empty() ? TRect{} : FreshDestRect();
 }
 
 void TSwivex::SetCenter(bool value) {
@@ -272,6 +288,10 @@ const TRegion* TSwivex::GetOutlineRegion() {
 }
 
 void TSwivex::CalcDestRect() {
+    destRect_ = FreshDestRect();
+}
+
+TRect TSwivex::FreshDestRect() const {
     DestRectInput in;
     in.flags = {stretch_, proportional_, center_, uniqueSize_};
     in.diagonalSize = diagonalSize_;
@@ -279,7 +299,7 @@ void TSwivex::CalcDestRect() {
     in.turnedHeight = rotatedBitmap_->Height();
     in.clientWidth = ClientWidth();
     in.clientHeight = ClientHeight();
-    destRect_ = ComputeDestRect(in);
+    return ComputeDestRect(in);
 }
 
 void TSwivex::CalcOutlineRegion() {

@@ -81,6 +81,9 @@ private:
     void BuildRotatedBitmap();
     void CalcDestRect();
     void CalcOutlineRegion();
+    // Where Paint can change pixels: the destination rectangle, or nothing without a picture.
+    TRect PaintedArea() const;
+    TRect FreshDestRect() const;
     void DropCaches() { cacheValid_ = 0; }
     void DropBorrowedSource();
 

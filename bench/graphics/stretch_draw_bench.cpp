@@ -25,7 +25,7 @@ constexpr uint32_t kFill = 0x00FFFFFF;
 // A square turned by 45 degrees inside the source: fill colour in the four corners, as a
 // turned picture has.
 std::unique_ptr<TBitmap> TurnedLikePicture() {
-    PixelBuffer32 px{kSource, kSource, std::vector<uint32_t>(static_cast<std::size_t>(kSource) * kSource)};
+    PixelBuffer32 px{kSource, kSource, PixelVector(static_cast<std::size_t>(kSource) * kSource, 0)};
     const int32_t c = kSource / 2;
     for (int32_t y = 0; y < kSource; ++y)
         for (int32_t x = 0; x < kSource; ++x)
@@ -81,7 +81,7 @@ void BM_StretchDraw(benchmark::State& state, Path path, Target target) {
     if (path == Path::Clipped) canvas.SelectClipRgn(outline.get());
     if (path == Path::OpaqueEnlarged) {
         // A 400 x 400 part of the picture, enlarged: rows repeat.
-        PixelBuffer32 part{400, 400, std::vector<uint32_t>(400u * 400u)};
+        PixelBuffer32 part{400, 400, PixelVector(400u * 400u, 0)};
         for (int32_t y = 0; y < 400; ++y)
             for (int32_t x = 0; x < 400; ++x) part.at(x, y) = picture->Pixels().at(x + 261, y + 261);
         picture = TBitmap::FromPixels(std::move(part));

@@ -210,6 +210,14 @@ void TControl::Invalidate() {
     }
 }
 
+void TControl::InvalidateArea(const TRect& area) {
+    if (!parent_ || !visible_) return;
+    const TRect r{std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, width_),
+                  std::min(area.Bottom, height_)};
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    parent_->InvalidateRect(TRect{r.Left + left_, r.Top + top_, r.Right + left_, r.Bottom + top_});
+}
+
 void TControl::BringToFront() {
     if (parent_) {
         parent_->MoveControl(this, true);

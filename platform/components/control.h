@@ -100,6 +100,9 @@ public:
 
     // Asks the parent to repaint this control's rectangle later.
     virtual void Invalidate();
+    // Asks the parent to repaint only part of this control, in control coordinates; the
+    // part is clipped to the control.
+    void InvalidateArea(const TRect& area);
     void BringToFront();
     void SendToBack();
 

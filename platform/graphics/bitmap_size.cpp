@@ -17,11 +17,20 @@ void CheckBitmapSize(int64_t width, int64_t height) {
     }
 }
 
-std::vector<uint32_t> AllocatePixels(int32_t width, int32_t height, uint32_t value) {
+PixelVector AllocatePixels(int32_t width, int32_t height, uint32_t value) {
     CheckBitmapSize(width, height);
     try {
-        return std::vector<uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+        return PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                      value);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+PixelVector AllocatePixels(int32_t width, int32_t height) {
+    CheckBitmapSize(width, height);
+    try {
+        return PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

@@ -2,7 +2,8 @@
 // The one place where bitmap sizes are checked before their pixels are allocated.
 
 #include <cstdint>
-#include <vector>
+
+#include "control/rotation.h"
 
 namespace swivex {
 
@@ -15,6 +16,8 @@ void CheckBitmapSize(int64_t width, int64_t height);
 
 // width x height pixels, each set to value; the size is checked first, and a failed
 // allocation becomes EOutOfMemory.
-std::vector<uint32_t> AllocatePixels(int32_t width, int32_t height, uint32_t value);
+PixelVector AllocatePixels(int32_t width, int32_t height, uint32_t value);
+// The same with the pixels left unwritten, for a buffer the caller fills at once.
+PixelVector AllocatePixels(int32_t width, int32_t height);
 
 } // namespace swivex

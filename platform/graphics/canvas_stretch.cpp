@@ -37,7 +37,7 @@ void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
     }
 
     // Drawing a bitmap onto its own canvas reads a copy.
-    std::vector<uint32_t> copy;
+    PixelVector copy;
     const uint32_t* srcPixels = px.pixels.data();
     if (owner_ == &bitmap) {
         copy = px.pixels;

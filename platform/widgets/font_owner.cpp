@@ -2,6 +2,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <string>
+#include <unordered_map>
 
 #include "platform/components/win_control.h"
 
@@ -40,14 +44,36 @@ void FontOwner::NotifyFontChanged() {
     }
 }
 
+namespace {
+
+// Asking the font database runs fontconfig's substitution rules, which costs more than
+// painting a label; captions repaint many times a second while a picture turns.
+bool HasFamily(const std::string& name) {
+    static std::unordered_map<std::string, bool> known;
+    static const bool watching = [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { known.clear(); });
+            return true;
+        }
+        return false;
+    }();
+    if (!watching) return QFontDatabase::hasFamily(QString::fromStdString(name));
+    const auto found = known.find(name);
+    if (found != known.end()) return found->second;
+    const bool has = QFontDatabase::hasFamily(QString::fromStdString(name));
+    known.emplace(name, has);
+    return has;
+}
+
+} // namespace
+
 TFont DisplayFont(const TFont& font) {
     // The condensed face fits captions laid out for a narrower bitmap font.
-    static const QString fallback = QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Condensed"))
-                                        ? QStringLiteral("DejaVu Sans Condensed")
-                                        : QStringLiteral("DejaVu Sans");
+    static const std::string fallback =
+        HasFamily("DejaVu Sans Condensed") ? "DejaVu Sans Condensed" : "DejaVu Sans";
     TFont shown = font;
-    if (!QFontDatabase::hasFamily(QString::fromStdString(font.Name()))) {
-        shown.SetName(fallback.toStdString());
+    if (!HasFamily(font.Name())) {
+        shown.SetName(fallback);
     }
     return shown;
 }

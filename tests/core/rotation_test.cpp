@@ -136,7 +136,7 @@ TEST(RotatePixels, ABufferThatContradictsItsSizeIsRefused) {
     };
     const Row rows[] = {{3, 2, 5}, {3, 2, 7}, {3, 2, 0}, {-1, 4, 0}, {4, -1, 0}};
     for (const Row& row : rows) {
-        PixelBuffer32 source{row.width, row.height, std::vector<uint32_t>(row.pixelCount, 7)};
+        PixelBuffer32 source{row.width, row.height, PixelVector(row.pixelCount, 7)};
         EXPECT_THROW(RotatePixels(source, 30, 0), std::invalid_argument)
             << row.width << " x " << row.height << " with " << row.pixelCount << " pixels";
     }

@@ -52,7 +52,7 @@ TEST(TBitmap, BadSizesAreRefusedBeforeAllocating) {
     EXPECT_THROW(b.SetSize(-1, 5), EInvalidGraphic);
     EXPECT_THROW(b.SetSize(100000, 100000), EPictureTooLarge);
     EXPECT_TRUE(b.Empty()); // nothing changed
-    PixelBuffer32 wrong{2, 2, std::vector<uint32_t>(3)};
+    PixelBuffer32 wrong{2, 2, PixelVector(3, 0)};
     EXPECT_THROW(TBitmap::FromPixels(std::move(wrong)), EInvalidGraphic);
 }
 

@@ -36,7 +36,7 @@ void PaintOpaque(TCanvas& canvas, const TRegion* outline, int32_t width, int32_t
 }
 
 std::unique_ptr<TBitmap> PatternPicture(int32_t w, int32_t h) {
-    PixelBuffer32 px{w, h, std::vector<uint32_t>(static_cast<std::size_t>(w) * h)};
+    PixelBuffer32 px{w, h, PixelVector(static_cast<std::size_t>(w) * h, 0)};
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) px.at(x, y) = 0x00800000u | static_cast<uint32_t>(x * 256 + y);
     return TBitmap::FromPixels(std::move(px));

@@ -112,7 +112,7 @@ TEST(StretchDraw, MatchesThePlainRuleOnRandomCases) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int round = 0; round < 400; ++round) {
         const int32_t tw = pick(1, 40), th = pick(1, 40), sw = pick(1, 30), sh = pick(1, 30);
-        PixelBuffer32 srcPx{sw, sh, std::vector<uint32_t>(static_cast<std::size_t>(sw) * sh)};
+        PixelBuffer32 srcPx{sw, sh, PixelVector(static_cast<std::size_t>(sw) * sh, 0)};
         for (uint32_t& p : srcPx.pixels) p = pick(0, 3) == 0 ? 0x00ABCDEF : static_cast<uint32_t>(pick(0, 0xFFFFFF));
         srcPx.pixels[0] = 0x00ABCDEF;
         auto source = TBitmap::FromPixels(std::move(srcPx));
@@ -125,7 +125,7 @@ TEST(StretchDraw, MatchesThePlainRuleOnRandomCases) {
             for (TPoint& p : poly) p = {pick(-10, 50), pick(-10, 50)};
             clip = CreatePolygonRgn(poly.data(), static_cast<int>(poly.size()), ALTERNATE);
         }
-        PixelBuffer32 background{tw, th, std::vector<uint32_t>(static_cast<std::size_t>(tw) * th)};
+        PixelBuffer32 background{tw, th, PixelVector(static_cast<std::size_t>(tw) * th, 0)};
         for (uint32_t& p : background.pixels) p = static_cast<uint32_t>(pick(0, 0xFFFFFF));
         PixelBuffer32 expected = background;
         ReferenceStretch(expected, dest, *source, clip.get());

@@ -43,7 +43,7 @@ namespace swivex {
 namespace {
 
 PixelBuffer32 RandomPixels(std::mt19937& rng, int32_t w, int32_t h) {
-    PixelBuffer32 px{w, h, std::vector<uint32_t>(static_cast<std::size_t>(w) * h)};
+    PixelBuffer32 px{w, h, PixelVector(static_cast<std::size_t>(w) * h, 0)};
     for (uint32_t& p : px.pixels) p = static_cast<uint32_t>(rng());
     return px;
 }
@@ -100,7 +100,7 @@ TEST(RotateBitmap, TooLargeSourceIsRefusedBeforeAnyAllocation) {
 }
 
 TEST(RotateBitmap, OutOfMemoryReachesTheCallerWithTheContextReleased) {
-    auto source = TBitmap::FromPixels(PixelBuffer32{100, 100, std::vector<uint32_t>(10000, 1)});
+    auto source = TBitmap::FromPixels(PixelBuffer32{100, 100, PixelVector(10000, 1)});
     const struct {
         const char* name;
         std::size_t failFrom;

@@ -34,10 +34,10 @@ void CheckPictureSize(int64_t width, int64_t height) {
     }
 }
 
-std::vector<uint32_t> AllocatePicturePixels(int64_t width, int64_t height, uint32_t value) {
+PixelVector AllocatePicturePixels(int64_t width, int64_t height, uint32_t value) {
     CheckPictureSize(width, height);
     try {
-        return std::vector<uint32_t>(static_cast<std::size_t>(width * height), value);
+        return PixelVector(static_cast<std::size_t>(width * height), value);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

@@ -2,7 +2,8 @@
 // The one place where a picture's declared size is checked before its pixels exist.
 
 #include <cstdint>
-#include <vector>
+
+#include "control/rotation.h"
 
 namespace swivex {
 
@@ -17,6 +18,6 @@ void CheckPictureSize(int64_t width, int64_t height);
 
 // width x height pixels set to value, after CheckPictureSize; a failed allocation becomes
 // EOutOfMemory.
-std::vector<uint32_t> AllocatePicturePixels(int64_t width, int64_t height, uint32_t value);
+PixelVector AllocatePicturePixels(int64_t width, int64_t height, uint32_t value);
 
 } // namespace swivex
