@@ -87,6 +87,21 @@ void TWinControl::PaintControls(TCanvas& canvas, const TRect& clipRect) {
     }
 }
 
+bool TWinControl::ChildCovers(const TRect& rect) const {
+    for (const TControl* c : controls_) {
+        if (!dynamic_cast<const TGraphicControl*>(c) || !c->Visible()) continue;
+        const TRect a = c->OpaqueArea();
+        const TRect b = c->BoundsRect();
+        const TRect covered{std::max(b.Left, a.Left + b.Left), std::max(b.Top, a.Top + b.Top),
+                            std::min(b.Right, a.Right + b.Left), std::min(b.Bottom, a.Bottom + b.Top)};
+        if (covered.Left <= rect.Left && covered.Top <= rect.Top && rect.Right <= covered.Right &&
+            rect.Bottom <= covered.Bottom && a.Left < a.Right && a.Top < a.Bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TWinControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
     const int32_t oldWidth = Width(), oldHeight = Height();
     TControl::SetBounds(left, top, width, height);

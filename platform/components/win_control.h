@@ -35,6 +35,9 @@ public:
     // top-left corner as logical (0, 0) and clipped to its rectangle and to clipRect; the
     // canvas's state is saved before and restored after each, also when painting throws.
     void PaintControls(TCanvas& canvas, const TRect& clipRect);
+    // Whether a shown child control paints every pixel of rect (client coordinates), so
+    // the background beneath need not be painted.
+    bool ChildCovers(const TRect& rect) const;
 
     // Lays out the aligned children again: top, bottom, left, right, then client.
     void Realign();

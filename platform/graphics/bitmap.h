@@ -74,6 +74,7 @@ public:
     QImage ToQImage() const;
 
     void Draw(TCanvas& canvas, const TRect& rect) const override;
+    bool Opaque() const override { return !Empty() && !Transparent(); }
     void LoadFromStream(std::span<const uint8_t> bytes) override;
     std::vector<uint8_t> SaveToStream() const override;
     std::unique_ptr<TGraphic> Clone() const override;

@@ -1,7 +1,10 @@
 // Shapes drawn pixel by pixel on the canvas's surface: rectangles, ellipses and lines.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "platform/graphics/canvas.h"
 
@@ -50,6 +53,20 @@ struct EllipseBox {
         // (u / w)^2 + (v / h)^2 <= 1, in integers; sides up to 2^20 keep this in 128 bits
         const __int128 lhs = static_cast<__int128>(u * u) * (h * h) + static_cast<__int128>(v * v) * (w * w);
         return lhs <= static_cast<__int128>(w * w) * (h * h);
+    }
+    // The pixels of row y inside the ellipse, [begin, end); empty when begin >= end. The
+    // ellipse is convex and symmetric about its centre column, so one search for the first
+    // inside pixel left of the centre gives the whole span.
+    std::pair<int64_t, int64_t> Span(int64_t y) const {
+        if (w <= 0 || h <= 0) return {0, 0};
+        const int64_t centre = (sumX - 1) >> 1; // the column nearest the centre line
+        if (!Inside(centre, y)) return {0, 0};
+        int64_t outside = centre - (w + 1) / 2 - 1, inside = centre; // Inside(outside) is false
+        while (inside - outside > 1) {
+            const int64_t mid = outside + (inside - outside) / 2;
+            (Inside(mid, y) ? inside : outside) = mid;
+        }
+        return {inside, sumX - inside};
     }
 };
 
@@ -158,26 +175,39 @@ void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) 
     const bool outline = pen_.Style() != psClear;
     const int32_t pw = std::max(1, pen_.Width());
     const EllipseBox inner{outer.sumX, outer.sumY, int64_t{d.Width()} - 2 * pw, int64_t{d.Height()} - 2 * pw};
-    auto onOutline = [&](int32_t x, int32_t y) {
-        if (!outline) return false;
-        if (pw == 1) {
-            return !outer.Inside(x - 1, y) || !outer.Inside(x + 1, y) || !outer.Inside(x, y - 1) || !outer.Inside(x, y + 1);
-        }
-        return inner.w <= 0 || inner.h <= 0 || !inner.Inside(x, y);
-    };
     const uint32_t penPixel = PixelFromColor(pen_.Color()) | s.fourthByte;
     const uint32_t brushPixel = PixelFromColor(brush_.Color()) | s.fourthByte;
     const bool fill = brush_.Style() == bsSolid;
     const TRect v = VisibleBounds(s);
+    // Per row the shape is three spans: pen, brush, pen. A pixel lies on a one-pixel outline
+    // when a 4-neighbour is outside, so the brush span is what the rows above and below and
+    // the row's own ends leave; a wider pen leaves what the inner ellipse holds.
     for (int32_t y = std::max(d.Top, v.Top); y < std::min(d.Bottom, v.Bottom); ++y) {
-        uint32_t* line = s.Row(y);
-        ForEachVisibleRun(s, y, d.Left, d.Right, [&](int32_t a, int32_t b) {
-            for (int32_t x = a; x < b; ++x) {
-                if (!outer.Inside(x, y)) continue;
-                if (onOutline(x, y)) line[x] = penPixel;
-                else if (fill) line[x] = brushPixel;
+        const auto [begin, end] = outer.Span(y);
+        if (begin >= end) continue;
+        int64_t brushBegin = begin, brushEnd = end;
+        if (outline) {
+            if (pw == 1) {
+                const auto [upBegin, upEnd] = outer.Span(int64_t{y} - 1);
+                const auto [downBegin, downEnd] = outer.Span(int64_t{y} + 1);
+                brushBegin = std::max({begin + 1, upBegin, downBegin});
+                brushEnd = std::min({end - 1, upEnd, downEnd});
+            } else {
+                std::tie(brushBegin, brushEnd) = inner.Span(y);
             }
-        });
+            if (brushBegin >= brushEnd) brushBegin = brushEnd = end;
+        }
+        uint32_t* line = s.Row(y);
+        auto paint = [&](int64_t from, int64_t to, uint32_t pixel) {
+            if (from >= to) return;
+            ForEachVisibleRun(s, y, static_cast<int32_t>(from), static_cast<int32_t>(to),
+                              [&](int32_t a, int32_t b) { std::fill(line + a, line + b, pixel); });
+        };
+        if (outline) {
+            paint(begin, brushBegin, penPixel);
+            paint(brushEnd, end, penPixel);
+        }
+        if (fill) paint(brushBegin, brushEnd, brushPixel);
     }
     Touched();
 }

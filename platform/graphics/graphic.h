@@ -24,6 +24,9 @@ public:
     // Draws the graphic scaled into rect (its own size when rect is Width x Height);
     // pixels it does not cover keep what the canvas had.
     virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+    // Whether Draw sets every pixel of its rectangle (within the clip), so whatever lies
+    // beneath need not be painted first.
+    virtual bool Opaque() const { return false; }
     // Reads a complete picture file; all or nothing: on error nothing changes.
     virtual void LoadFromStream(std::span<const uint8_t> bytes) = 0;
     // Writes a complete picture file that LoadFromStream reads back.

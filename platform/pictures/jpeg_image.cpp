@@ -17,6 +17,7 @@ int32_t TJPEGImage::Width() const { return bitmap_->Width(); }
 int32_t TJPEGImage::Height() const { return bitmap_->Height(); }
 
 void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) const { bitmap_->Draw(canvas, rect); }
+bool TJPEGImage::Opaque() const { return bitmap_->Opaque(); }
 
 void TJPEGImage::LoadFromStream(std::span<const uint8_t> bytes) {
     DecodedImage decoded = DecodeJpeg(bytes);

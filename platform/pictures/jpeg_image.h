@@ -25,6 +25,7 @@ public:
     // Scales the decoded picture into rect by nearest pixel; the stored Transparent flag
     // does not change how it is drawn.
     void Draw(TCanvas& canvas, const TRect& rect) const override;
+    bool Opaque() const override;
     // Reads and decodes a JPEG file; on error (EJPEG, EPictureTooLarge) nothing changes.
     void LoadFromStream(std::span<const uint8_t> bytes) override;
     // The file exactly as it was read.

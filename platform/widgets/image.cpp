@@ -1,5 +1,7 @@
 #include "platform/widgets/image.h"
 
+#include <algorithm>
+
 #include "platform/components/picture_property.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
@@ -55,6 +57,13 @@ TRect TImage::DestRect() const {
         y = (ch - h) / 2;
     }
     return {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + w), static_cast<int32_t>(y + h)};
+}
+
+TRect TImage::OpaqueArea() const {
+    const TGraphic* graphic = picture_->Graphic();
+    if (graphic == nullptr || !graphic->Opaque()) return {};
+    const TRect d = DestRect();
+    return {std::max(d.Left, 0), std::max(d.Top, 0), std::min(d.Right, Width()), std::min(d.Bottom, Height())};
 }
 
 void TImage::Paint() {

@@ -27,6 +27,7 @@ public:
 
     // Where the picture is drawn, in control coordinates.
     TRect DestRect() const;
+    TRect OpaqueArea() const override;
 
 protected:
     void Paint() override;

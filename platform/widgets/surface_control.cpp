@@ -93,7 +93,9 @@ void TSurfaceControl::PaintSurface(QImage& image, const QRect& dirty) {
         const TRegion dirtyRegion = RegionFromQRegion(QRegion(dirty));
         canvas.SetSystemClip(&dirtyRegion);
         canvas.Font() = DisplayFont(Font());
-        PaintBackground(canvas, clip);
+        // Under a picture that covers the whole dirty part, the background would only be
+        // painted over again.
+        if (!ChildCovers(clip)) PaintBackground(canvas, clip);
         PaintControls(canvas, clip);
     });
 }

@@ -16,6 +16,9 @@
 #include "platform/widgets/check_box.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/handled_call.h"
+#include "platform/widgets/image.h"
+#include "platform/pictures/picture.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/register_widgets.h"
@@ -271,6 +274,46 @@ TEST(Widgets, APartialRepaintNeverReachesBeyondItsDirtyRectangle) {
     EXPECT_EQ(Rgb(image, 15, 15), 0x00FF00u) << "the dirty part is repainted";
     EXPECT_EQ(Rgb(image, 50, 50), 0x0000FFu) << "the upper box, outside the dirty part, stays";
     EXPECT_EQ(Rgb(image, 25, 25), 0xFF0000u) << "the lower box outside the dirty part stays";
+}
+
+TEST(Widgets, APanelSkipsItsBackgroundOnlyUnderAPictureThatCoversTheDirtyPart) {
+    ProbeForm p;
+    auto* image = new TImage(&p.form);
+    image->SetParent(p.area);
+    image->SetBounds(0, 0, 40, 40);
+    image->SendToBack();
+    enum Graphic { Opaque10, Transparent10, Opaque100 };
+    const struct {
+        const char* what;
+        Graphic graphic;
+        bool stretch, center, visible;
+        TRect dirty;
+        bool covered;
+    } cases[] = {
+        {"stretched over the image", Opaque10, true, false, true, {5, 5, 20, 20}, true},
+        {"the whole image", Opaque10, true, false, true, {0, 0, 40, 40}, true},
+        {"reaching past the image", Opaque10, true, false, true, {30, 30, 45, 45}, false},
+        {"unstretched, inside the picture", Opaque10, false, false, true, {2, 2, 8, 8}, true},
+        {"unstretched, past the picture", Opaque10, false, false, true, {5, 5, 20, 20}, false},
+        {"centred picture", Opaque10, false, true, true, {16, 16, 24, 24}, true},
+        {"beside a centred picture", Opaque10, false, true, true, {2, 2, 8, 8}, false},
+        {"a picture larger than the image, past the image", Opaque100, false, false, true, {30, 30, 45, 45}, false},
+        {"a picture larger than the image, inside", Opaque100, false, false, true, {30, 30, 40, 40}, true},
+        {"a transparent picture", Transparent10, true, false, true, {5, 5, 20, 20}, false},
+        {"a hidden image", Opaque10, true, false, false, {5, 5, 20, 20}, false},
+    };
+    for (const auto& c : cases) {
+        TBitmap bitmap;
+        bitmap.SetSize(c.graphic == Opaque100 ? 100 : 10, c.graphic == Opaque100 ? 100 : 10);
+        bitmap.SetTransparent(c.graphic == Transparent10);
+        image->Picture().Assign(&bitmap);
+        image->SetStretch(c.stretch);
+        image->SetCenter(c.center);
+        image->SetVisible(c.visible);
+        EXPECT_EQ(p.area->ChildCovers(c.dirty), c.covered) << c.what;
+    }
+    image->Picture().Assign(nullptr);
+    EXPECT_FALSE(p.area->ChildCovers({5, 5, 20, 20})) << "no picture";
 }
 
 TEST(Widgets, SettingACheckBoxToANewStateFiresItsClickHandler) {

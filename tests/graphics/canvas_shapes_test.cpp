@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "tests/graphics/test_support.h"
@@ -31,6 +34,64 @@ TEST(CanvasShapes, TheDialsHubIsAFiveByFiveDisc) {
                                        "..###..",
                                        ".......",
                                    }));
+}
+
+// The per-pixel rule an ellipse follows: pixels whose centre lies in the inscribed ellipse;
+// the pen takes those with a 4-neighbour outside (one-pixel pen) or those outside the
+// ellipse shrunk by the pen width (wider pens); the brush takes the rest.
+char ReferenceEllipsePixel(int64_t l, int64_t t, int64_t r, int64_t b, int32_t penWidth, bool pen, bool brush,
+                           int64_t x, int64_t y) {
+    auto inside = [&](int64_t w, int64_t h, int64_t px, int64_t py) {
+        if (w <= 0 || h <= 0) return false;
+        const int64_t u = 2 * px + 1 - (l + r), v = 2 * py + 1 - (t + b);
+        return u * u * h * h + v * v * w * w <= w * w * h * h;
+    };
+    const int64_t w = r - l, h = b - t;
+    if (!inside(w, h, x, y)) return '.';
+    bool onPen = false;
+    if (penWidth == 1) {
+        onPen = !inside(w, h, x - 1, y) || !inside(w, h, x + 1, y) || !inside(w, h, x, y - 1) ||
+                !inside(w, h, x, y + 1);
+    } else {
+        onPen = !inside(w - 2 * penWidth, h - 2 * penWidth, x, y);
+    }
+    if (pen && onPen) return '#';
+    return brush ? 'o' : '.';
+}
+
+TEST(CanvasShapes, EllipsesFollowThePerPixelRule) {
+    std::mt19937 rng(20261215);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 1500; ++round) {
+        const int32_t surfaceW = pick(1, 40), surfaceH = pick(1, 40);
+        // Boxes partly or wholly off the surface, thin, empty or reversed ones too.
+        const int32_t l = pick(-10, 45), t = pick(-10, 45);
+        const int32_t r = l + pick(-3, 50), b = t + pick(-3, 50);
+        const int32_t penWidth = pick(0, 4);
+        const bool pen = pick(0, 4) != 0, brush = pick(0, 3) != 0;
+        auto bitmap = Blank(surfaceW, surfaceH);
+        TCanvas& c = bitmap->Canvas();
+        c.Pen().SetWidth(penWidth);
+        c.Pen().SetStyle(pen ? psSolid : psClear);
+        c.Brush().SetColor(clRed);
+        c.Brush().SetStyle(brush ? bsSolid : bsClear);
+        const bool clipped = pick(0, 2) == 0;
+        const TRect clip{pick(0, surfaceW), pick(0, surfaceH), pick(0, surfaceW), pick(0, surfaceH)};
+        if (clipped) c.IntersectClipRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+        c.Ellipse(l, t, r, b);
+
+        std::vector<std::string> expected(static_cast<std::size_t>(surfaceH), std::string(surfaceW, '.'));
+        const int64_t bl = std::min(l, r), br = std::max(l, r), bt = std::min(t, b), bb = std::max(t, b);
+        for (int32_t y = 0; y < surfaceH; ++y) {
+            for (int32_t x = 0; x < surfaceW; ++x) {
+                if (clipped && !(x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)) continue;
+                expected[y][x] = ReferenceEllipsePixel(bl, bt, br, bb, std::max(1, penWidth), pen, brush, x, y);
+            }
+        }
+        ASSERT_EQ(RowsOf(*bitmap, kLegend), expected)
+            << "round " << round << ": box " << l << "," << t << "," << r << "," << b << " pen width " << penWidth
+            << (pen ? "" : " (no pen)") << (brush ? "" : " (no brush)");
+    }
 }
 
 TEST(CanvasShapes, RectangleAndFillRectLeaveRightAndBottomEdgesOut) {
