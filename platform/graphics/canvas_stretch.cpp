@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/opaque_runs.h"
@@ -15,6 +19,22 @@ namespace {
 // Source index of destination index i for a destination of length d and a source of
 // length n: the pixel under the destination pixel's centre.
 inline int32_t NearestSource(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
+
+// count pixels from src to dst with the fourth byte set as a window surface needs it. Four
+// pixels per instruction: this is the copy of every unscaled picture drawn on a window.
+void CopyWithFourthByte(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t fourth) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi32(static_cast<int>(fourth));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = src[i] | fourth;
+    }
+}
 
 } // namespace
 
@@ -48,7 +68,7 @@ void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
     for (int32_t x = left; x < right; ++x) {
         column[static_cast<std::size_t>(x - left)] = NearestSource(x - destLeft, px.width, dw);
     }
-    const bool unscaledColumns = dw == px.width && s.fourthByte == 0;
+    const bool unscaledColumns = dw == px.width;
     const int32_t firstSource = column.front(), lastSource = column.back();
 
     const OpaqueRuns* mask = bitmap.Transparent() ? &bitmap.TransparentMask() : nullptr;
@@ -66,7 +86,12 @@ void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
 
     auto copyRun = [&](uint32_t* dst, const uint32_t* srcRow, int32_t a, int32_t b) {
         if (unscaledColumns) {
-            std::memcpy(dst + a, srcRow + column[static_cast<std::size_t>(a - left)], static_cast<std::size_t>(b - a) * 4);
+            const uint32_t* from = srcRow + column[static_cast<std::size_t>(a - left)];
+            if (s.fourthByte == 0) {
+                std::memcpy(dst + a, from, static_cast<std::size_t>(b - a) * 4);
+            } else {
+                CopyWithFourthByte(dst + a, from, b - a, s.fourthByte);
+            }
             return;
         }
         const int32_t* map = column.data() - left;

@@ -22,6 +22,17 @@ uint64_t OpaqueBits(const uint32_t* p, int32_t count, uint32_t key) {
 #if defined(__SSE2__)
     const __m128i rgb = _mm_set1_epi32(static_cast<int>(kRgb));
     const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    auto equalToKey = [&](int32_t at) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), rgb);
+        return _mm_cmpeq_epi32(v, keys);
+    };
+    // Sixteen comparisons narrowed to one byte each, so one mask move takes them all.
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_packs_epi32(equalToKey(i), equalToKey(i + 4));
+        const __m128i high = _mm_packs_epi32(equalToKey(i + 8), equalToKey(i + 12));
+        const int equal = _mm_movemask_epi8(_mm_packs_epi16(low, high));
+        bits |= static_cast<uint64_t>(~equal & 0xFFFF) << i;
+    }
     for (; i + 4 <= count; i += 4) {
         const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), rgb);
         const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, keys)));

@@ -57,17 +57,20 @@ TRegion TRegion::FromRect(const TRect& rect) {
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
         return {};
     }
-    Builder b(rect.Top);
-    for (int32_t y = rect.Top; y < rect.Bottom; ++y) {
-        b.AddRun(rect.Left, rect.Right);
-        b.EndRow();
-    }
-    return b.Finish();
+    TRegion r;
+    r.rectangle_ = true;
+    r.top_ = rect.Top;
+    r.spans_.push_back({rect.Left, rect.Right});
+    r.bounds_ = rect;
+    return r;
 }
 
 std::span<const PixelRun> TRegion::Row(int32_t y) const {
     if (Empty() || y < bounds_.Top || y >= bounds_.Bottom) {
         return {};
+    }
+    if (rectangle_) {
+        return {spans_.data(), 1};
     }
     const auto i = static_cast<std::size_t>(y - top_);
     return {spans_.data() + rowStart_[i], spans_.data() + rowStart_[i + 1]};
@@ -103,6 +106,13 @@ TRegion TRegion::Intersected(const TRect& rect) const {
     if (Empty() || top >= bottom || rect.Left >= rect.Right) {
         return {};
     }
+    if (rectangle_) {
+        return FromRect({std::max(rect.Left, bounds_.Left), top, std::min(rect.Right, bounds_.Right), bottom});
+    }
+    if (rect.Left <= bounds_.Left && bounds_.Right <= rect.Right && rect.Top <= bounds_.Top &&
+        bounds_.Bottom <= rect.Bottom) {
+        return *this;
+    }
     Builder b(top);
     for (int32_t y = top; y < bottom; ++y) {
         for (const PixelRun& run : Row(y)) {
@@ -118,6 +128,12 @@ TRegion TRegion::Intersected(const TRegion& other) const {
     const int32_t bottom = std::min(other.bounds_.Bottom, bounds_.Bottom);
     if (Empty() || other.Empty() || top >= bottom) {
         return {};
+    }
+    if (rectangle_) {
+        return other.Intersected(bounds_);
+    }
+    if (other.rectangle_) {
+        return Intersected(other.bounds_);
     }
     Builder b(top);
     for (int32_t y = top; y < bottom; ++y) {

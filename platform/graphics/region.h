@@ -48,8 +48,11 @@ public:
     class Builder;
 
 private:
+    // A rectangle is held as its one run, whatever its height: clipping to rectangles is
+    // what every paint does, several times over.
+    bool rectangle_ = false;
     int32_t top_ = 0;                 // the first stored row
-    std::vector<uint32_t> rowStart_;  // size rows + 1, indices into spans_
+    std::vector<uint32_t> rowStart_;  // size rows + 1, indices into spans_; unused for a rectangle
     std::vector<PixelRun> spans_;
     TRect bounds_;
 };

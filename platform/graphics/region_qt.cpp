@@ -9,8 +9,11 @@ TRegion RegionFromQRegion(const QRegion& region) {
         return {};
     }
     // Qt keeps its rectangles in bands: sorted by top, then left, bands not overlapping.
-    const std::vector<QRect> rects(region.begin(), region.end());
     const QRect bounds = region.boundingRect();
+    if (region.rectCount() == 1) {
+        return TRegion::FromRect({bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1});
+    }
+    const std::vector<QRect> rects(region.begin(), region.end());
     TRegion::Builder builder(bounds.top());
     std::size_t band = 0;
     for (int32_t y = bounds.top(); y <= bounds.bottom(); ++y) {

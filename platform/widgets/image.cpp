@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/components/picture_property.h"
+#include "platform/errors.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/published.h"
@@ -11,7 +13,10 @@ namespace swivex {
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
     SetBounds(0, 0, 105, 105);
-    picture_->OnChange = [this](TObject*) { Invalidate(); };
+    picture_->OnChange = [this](TObject*) {
+        scaled_.reset();
+        Invalidate();
+    };
 }
 
 TImage::~TImage() { picture_->OnChange = nullptr; }
@@ -69,7 +74,38 @@ TRect TImage::OpaqueArea() const {
 void TImage::Paint() {
     const TGraphic* graphic = picture_->Graphic();
     if (graphic == nullptr || graphic->Empty()) return;
-    Canvas().StretchDraw(DestRect(), *graphic);
+    const TRect dest = DestRect();
+    const bool scaled = dest.Width() != graphic->Width() || dest.Height() != graphic->Height();
+    // A stretched background is repainted behind every step of a turning picture; copying
+    // a kept scaled copy gives the same pixels as scaling again (same nearest-pixel rule).
+    if (scaled && graphic->Opaque()) {
+        if (const TBitmap* copy = ScaledPicture(dest.Width(), dest.Height())) {
+            Canvas().Draw(dest.Left, dest.Top, *copy);
+            return;
+        }
+    }
+    Canvas().StretchDraw(dest, *graphic);
+}
+
+const TBitmap* TImage::ScaledPicture(int32_t width, int32_t height) {
+    constexpr int64_t kMaxKeptPixels = int64_t{1} << 24; // 64 MiB
+    if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxKeptPixels) {
+        scaled_.reset();
+        return nullptr;
+    }
+    if (scaled_ && scaled_->Width() == width && scaled_->Height() == height) {
+        return scaled_.get();
+    }
+    scaled_.reset();
+    try {
+        auto copy = std::make_unique<TBitmap>();
+        copy->SetSize(width, height);
+        copy->Canvas().StretchDraw({0, 0, width, height}, *picture_->Graphic());
+        scaled_ = std::move(copy);
+    } catch (const EOutOfMemory&) {
+        return nullptr; // drawn directly instead
+    }
+    return scaled_.get();
 }
 
 const TClassInfo& TImageClassInfo() {

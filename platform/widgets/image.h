@@ -7,6 +7,7 @@
 
 namespace swivex {
 
+class TBitmap;
 class TPicture;
 
 class TImage : public TGraphicControl {
@@ -33,7 +34,12 @@ protected:
     void Paint() override;
 
 private:
+    // The opaque picture scaled to width x height, made on first use and kept until the
+    // picture or the size changes; null when too large to keep.
+    const TBitmap* ScaledPicture(int32_t width, int32_t height);
+
     std::unique_ptr<TPicture> picture_;
+    std::unique_ptr<TBitmap> scaled_;
     bool stretch_ = false;
     bool center_ = false;
     bool proportional_ = false;

@@ -316,6 +316,42 @@ TEST(Widgets, APanelSkipsItsBackgroundOnlyUnderAPictureThatCoversTheDirtyPart) {
     EXPECT_FALSE(p.area->ChildCovers({5, 5, 20, 20})) << "no picture";
 }
 
+TEST(Widgets, AStretchedImageShowsTheNearestPixelsAndFollowsChangesOfItsPicture) {
+    ProbeForm p;
+    auto* image = new TImage(&p.form);
+    image->SetParent(p.area);
+    image->SetBounds(0, 0, 40, 40);
+    image->SendToBack();
+    image->SetStretch(true);
+    TBitmap bitmap;
+    bitmap.SetSize(7, 5);
+    auto colourAt = [](int32_t x, int32_t y) { return static_cast<TColor>(0x010000 * (x * 30) + 0x000100 * (y * 40) + 9); };
+    for (int32_t y = 0; y < 5; ++y) {
+        for (int32_t x = 0; x < 7; ++x) bitmap.Canvas().SetPixel(x, y, colourAt(x, y));
+    }
+    image->Picture().Assign(&bitmap);
+    auto expectShows = [&](const QImage& shown, auto colour, const char* when) {
+        // Above and left of the boxes, beside the disc; the source pixel under each centre.
+        for (int32_t y = 0; y < 40; ++y) {
+            for (int32_t x = 0; x < 40; ++x) {
+                if ((x >= 10 && y >= 10) || (x < 9 && y < 9)) continue;
+                const int32_t sx = (2 * x + 1) * 7 / 80, sy = (2 * y + 1) * 5 / 80;
+                const uint32_t c = static_cast<uint32_t>(colour(sx, sy));
+                const uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+                ASSERT_EQ(Rgb(shown, x, y), rgb) << when << " at " << x << "," << y;
+            }
+        }
+    };
+    expectShows(p.Painted(), colourAt, "first paint");
+    expectShows(p.Painted(), colourAt, "second paint");
+    image->Picture().Graphic()->SetTransparent(false); // unchanged flag: no repaint asked
+    auto* shown = dynamic_cast<TBitmap*>(image->Picture().Graphic());
+    ASSERT_NE(shown, nullptr);
+    shown->Canvas().Brush().SetColor(static_cast<TColor>(0x123456));
+    shown->Canvas().FillRect({0, 0, 7, 5});
+    expectShows(p.Painted(), [](int32_t, int32_t) { return static_cast<TColor>(0x123456); }, "after the picture changed");
+}
+
 TEST(Widgets, SettingACheckBoxToANewStateFiresItsClickHandler) {
     ProbeForm p;
     p.box->SetChecked(true); // unchanged

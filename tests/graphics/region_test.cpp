@@ -98,5 +98,48 @@ TEST(TRegion, IntersectionsAndOffset) {
     EXPECT_TRUE(t->Intersected(TRect{50, 50, 60, 60}).Empty());
 }
 
+// A rectangle region is held in a short form; every operation must treat it exactly as the
+// same rectangle given as a polygon.
+TEST(TRegion, RectanglesBehaveAsTheSameRectangleGivenAsAPolygon) {
+    std::mt19937 rng(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto polygonOf = [](const TRect& r) {
+        const TPoint pts[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+        HRGN h = CreatePolygonRgn(pts, 4, ALTERNATE);
+        return h ? *h : TRegion{};
+    };
+    for (int round = 0; round < 500; ++round) {
+        // Empty ones too (a zero side); a reversed rectangle is a different thing for a polygon.
+        auto anyRect = [&] {
+            const int32_t l = pick(-5, 20), t = pick(-5, 20);
+            return TRect{l, t, l + pick(0, 12), t + pick(0, 12)};
+        };
+        const TRect a = anyRect(), b = anyRect();
+        std::vector<TPoint> poly;
+        for (int i = 0, n = pick(3, 6); i < n; ++i) poly.push_back({pick(-5, 25), pick(-5, 25)});
+        HRGN shape = CreatePolygonRgn(poly.data(), static_cast<int>(poly.size()), ALTERNATE);
+        ASSERT_TRUE(shape);
+        const TRegion rect = TRegion::FromRect(a), rows = polygonOf(a);
+        ASSERT_EQ(rect, rows) << "round " << round;
+        EXPECT_EQ(rect.Bounds(), rows.Bounds());
+        EXPECT_EQ(rect.Empty(), rows.Empty());
+        EXPECT_EQ(rect.Intersected(b), rows.Intersected(b)) << "round " << round;
+        EXPECT_EQ(rect.Intersected(TRegion::FromRect(b)), rows.Intersected(polygonOf(b))) << "round " << round;
+        EXPECT_EQ(rect.Intersected(*shape), rows.Intersected(*shape)) << "round " << round;
+        EXPECT_EQ(shape->Intersected(rect), shape->Intersected(rows)) << "round " << round;
+        EXPECT_EQ(shape->Intersected(b), shape->Intersected(polygonOf(b))) << "round " << round;
+        for (int32_t y = -6; y < 26; ++y) {
+            for (int32_t x = -6; x < 26; ++x) {
+                ASSERT_EQ(rect.Contains(x, y), rows.Contains(x, y)) << x << "," << y;
+            }
+        }
+        TRegion moved = rect, movedRows = rows;
+        moved.Offset(3, -4);
+        movedRows.Offset(3, -4);
+        EXPECT_EQ(moved, movedRows);
+        EXPECT_EQ(moved.Bounds(), movedRows.Bounds());
+    }
+}
+
 } // namespace
 } // namespace swivex
