@@ -16,6 +16,17 @@ namespace swivex {
 // 16.16 factors at 30, 60, 120, 210 and 240 degrees.
 static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit extended type");
 
+namespace detail {
+// Memory for pixel buffers. Blocks too large for the C library to keep (it returns them to
+// the system at once) are kept, a few at a time, for the next buffer of about their size:
+// a picture turned step by step then reuses its memory instead of paying a page fault per
+// 4 KiB on every step.
+void* AllocatePixelMemory(std::size_t bytes);
+void FreePixelMemory(void* block, std::size_t bytes) noexcept;
+// Gives every kept block back to the system.
+void ReleaseKeptPixelMemory() noexcept;
+} // namespace detail
+
 // An allocator whose containers leave new elements uninitialised unless given a value.
 // Pixel buffers are written in full right after they are made (turned, decoded, copied),
 // so zeroing them first would be a wasted pass over the whole picture.
@@ -28,6 +39,12 @@ struct DefaultInitAllocator : std::allocator<T> {
     DefaultInitAllocator() noexcept = default;
     template <class U>
     DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(detail::AllocatePixelMemory(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { detail::FreePixelMemory(p, n * sizeof(T)); }
 
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {

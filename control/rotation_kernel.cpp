@@ -14,6 +14,9 @@ constexpr int64_t kOne = 65536; // 1.0 in 16.16 fixed point
 // or more, and whole runs are copied instead of gathered pixel by pixel.
 constexpr int32_t kRunsAtMostSin16 = 4096;
 
+// Sources larger than this are read with prefetching.
+constexpr int64_t kPrefetchAboveSourceBytes = int64_t{8} << 20;
+
 // a / b rounded toward plus infinity, for b > 0.
 int64_t CeilDiv(int64_t a, int64_t b) {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -189,9 +192,12 @@ void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
         }
         return;
     }
-    const SpanSampler sampler = instructions == SamplingInstructions::Best && HasAvx2()
-                                    ? detail::SampleSpanAvx2
-                                    : detail::SampleSpanPortable;
+    // A source that fits the second-level cache gains nothing from prefetching (it lost
+    // some 10 % at 655 x 649); a 4000 x 3000 one gains a quarter or more.
+    const int64_t sourceBytes = int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)};
+    const SpanSampler sampler = instructions != SamplingInstructions::Best || !HasAvx2() ? detail::SampleSpanPortable
+                                : sourceBytes > kPrefetchAboveSourceBytes             ? detail::SampleSpanAvx2Prefetching
+                                                                                      : detail::SampleSpanAvx2;
     // Rows run unbroken, also for large sources: walking the output in tiles (bands of 16 to
     // 256 rows, tiles of 128 to 2048 columns) was measured no faster here, and slower near 90.
     for (int32_t row = 0; row < plan.outHeight; ++row) {

@@ -50,6 +50,9 @@ void SampleSpanPortable(const uint32_t* centre, int32_t sourceWidth, uint32_t u,
                         int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
 void SampleSpanAvx2(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
                     int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+// The same pixels; also fetches the source lines a few output rows ahead into the cache.
+void SampleSpanAvx2Prefetching(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
+                               int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
 } // namespace detail
 
 } // namespace swivex::kernel
