@@ -126,8 +126,9 @@ void CheckRotationSource(const PixelBuffer32& source);
 PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill);
 
 enum class SamplingInstructions {
-    Best,     // AVX2 gathers when the processor has them, else the portable loop
+    Best,     // the widest gathers the processor has (AVX-512, AVX2), else the portable loop
     Portable, // plain C++ on every processor
+    Avx2,     // AVX2 gathers when the processor has them, else the portable loop
 };
 // RotatePixels with the instruction set of the sampling pass chosen by the caller. Every
 // choice gives the same pixels; tests and benchmarks compare them.

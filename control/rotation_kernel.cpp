@@ -145,6 +145,23 @@ void SampleSpan(const SamplingPlan& plan, const uint32_t* centre, SpanSampler sa
             plan.out + int64_t{row} * plan.outWidth + begin, end - begin);
 }
 
+SpanSampler ChooseSampler(const SamplingPlan& plan, SamplingInstructions instructions) {
+    if (instructions == SamplingInstructions::Portable || !HasAvx2()) {
+        return detail::SampleSpanPortable;
+    }
+    // A source beyond the second-level cache misses it on the lines a few rows ahead; asking
+    // for them gains a quarter or more at 4000 x 3000. A source that fits the cache gains
+    // nothing (it lost some 10 % at 655 x 649), and there the widest gathers are fastest.
+    const int64_t sourceBytes = int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)};
+    if (sourceBytes > kPrefetchAboveSourceBytes) {
+        return detail::SampleSpanAvx2Prefetching;
+    }
+    if (instructions == SamplingInstructions::Best && HasAvx512()) {
+        return detail::SampleSpanAvx512;
+    }
+    return detail::SampleSpanAvx2;
+}
+
 } // namespace
 
 ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row) {
@@ -173,6 +190,18 @@ bool HasAvx2() {
 #endif
 }
 
+bool HasAvx512() {
+#if defined(__x86_64__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
     if (plan.outWidth <= 0 || plan.outHeight <= 0) {
         return;
@@ -192,12 +221,7 @@ void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
         }
         return;
     }
-    // A source that fits the second-level cache gains nothing from prefetching (it lost
-    // some 10 % at 655 x 649); a 4000 x 3000 one gains a quarter or more.
-    const int64_t sourceBytes = int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)};
-    const SpanSampler sampler = instructions != SamplingInstructions::Best || !HasAvx2() ? detail::SampleSpanPortable
-                                : sourceBytes > kPrefetchAboveSourceBytes             ? detail::SampleSpanAvx2Prefetching
-                                                                                      : detail::SampleSpanAvx2;
+    const SpanSampler sampler = ChooseSampler(plan, instructions);
     // Rows run unbroken, also for large sources: walking the output in tiles (bands of 16 to
     // 256 rows, tiles of 128 to 2048 columns) was measured no faster here, and slower near 90.
     for (int32_t row = 0; row < plan.outHeight; ++row) {

@@ -1,7 +1,7 @@
 #pragma once
 // The sampling pass of RotatePixels, made fast without changing one pixel: sums stepped by C
 // and S per column, the exact range of in-picture columns per row, fill in blocks, and AVX2
-// gathers (chosen at run time) or whole-run copies at angles near 0 and 180 degrees.
+// or AVX-512 gathers (chosen at run time) or whole-run copies at angles near 0 and 180 degrees.
 // Standard library and compiler intrinsics only.
 
 #include <cstddef>
@@ -37,8 +37,9 @@ struct ColumnRange {
 // the source: exactly those c with 0 <= sx < W and 0 <= sy < H.
 ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row);
 
-// True when this processor runs the AVX2 path.
+// True when this processor runs the AVX2 path, and the AVX-512 one.
 bool HasAvx2();
+bool HasAvx512();
 
 // Writes every output pixel of plan.out.
 void Sample(const SamplingPlan& plan, SamplingInstructions instructions);
@@ -50,6 +51,8 @@ void SampleSpanPortable(const uint32_t* centre, int32_t sourceWidth, uint32_t u,
                         int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
 void SampleSpanAvx2(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
                     int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+void SampleSpanAvx512(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
+                      int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
 // The same pixels; also fetches the source lines a few output rows ahead into the cache.
 void SampleSpanAvx2Prefetching(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
                                int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);

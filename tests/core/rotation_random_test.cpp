@@ -12,11 +12,17 @@
 namespace swivex {
 namespace {
 
-constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best,
+// Best is AVX-512 where the processor has it, so AVX2 is asked for by name as well.
+constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best, SamplingInstructions::Avx2,
                                                      SamplingInstructions::Portable};
 
 const char* Name(SamplingInstructions instructions) {
-    return instructions == SamplingInstructions::Best ? "best" : "portable";
+    switch (instructions) {
+    case SamplingInstructions::Best: return "best";
+    case SamplingInstructions::Avx2: return "avx2";
+    case SamplingInstructions::Portable: return "portable";
+    }
+    return "?";
 }
 
 uint64_t TestSeed() {
