@@ -7,7 +7,9 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +19,21 @@
 #include "control/swivex.h"
 #include "demo/main_window.h"
 #include "platform/widgets/timer.h"
+
+// Counts the allocations the program makes through operator new (ours and Qt's).
+static std::atomic<long> g_allocations{0};
+static std::atomic<long> g_allocatedBytes{0};
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    g_allocatedBytes += static_cast<long>(size);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,7 +61,16 @@ long ResidentKiB() {
 
 void BM_Tick(benchmark::State& state) {
     TForm1& form = Window();
-    for (auto _ : state) form.Timer1->Tick();
+    form.Timer1->Tick(); // first-use work (fonts, caches) is not a tick's
+    const long allocations = g_allocations, bytes = g_allocatedBytes;
+    long ticks = 0;
+    for (auto _ : state) {
+        form.Timer1->Tick();
+        ++ticks;
+    }
+    state.counters["allocations_per_tick"] = static_cast<double>(g_allocations - allocations) / static_cast<double>(ticks);
+    state.counters["allocated_KiB_per_tick"] =
+        static_cast<double>(g_allocatedBytes - bytes) / 1024.0 / static_cast<double>(ticks);
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -61,6 +61,7 @@ int64_t NextBit(const std::vector<uint64_t>& words, int64_t from, bool want) {
 
 OpaqueRuns::OpaqueRuns(const PixelBuffer32& pixels, uint32_t key) : key_(key & kRgb) {
     rowStart_.reserve(static_cast<std::size_t>(pixels.height) + 1);
+    runs_.reserve(static_cast<std::size_t>(pixels.height) * 2); // a turned shape: a run or two a row
     std::vector<uint64_t> words((static_cast<std::size_t>(pixels.width) + 63) / 64);
     const uint32_t* p = pixels.pixels.data();
     for (int32_t r = 0; r < pixels.height; ++r, p += pixels.width) {

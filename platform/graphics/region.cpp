@@ -60,7 +60,7 @@ TRegion TRegion::FromRect(const TRect& rect) {
     TRegion r;
     r.rectangle_ = true;
     r.top_ = rect.Top;
-    r.spans_.push_back({rect.Left, rect.Right});
+    r.rectangleRun_ = {rect.Left, rect.Right};
     r.bounds_ = rect;
     return r;
 }
@@ -70,7 +70,7 @@ std::span<const PixelRun> TRegion::Row(int32_t y) const {
         return {};
     }
     if (rectangle_) {
-        return {spans_.data(), 1};
+        return {&rectangleRun_, 1};
     }
     const auto i = static_cast<std::size_t>(y - top_);
     return {spans_.data() + rowStart_[i], spans_.data() + rowStart_[i + 1]};
@@ -93,6 +93,7 @@ void TRegion::Offset(int32_t dx, int32_t dy) {
         return;
     }
     top_ += dy;
+    rectangleRun_ = {rectangleRun_.begin + dx, rectangleRun_.end + dx};
     for (PixelRun& run : spans_) {
         run.begin += dx;
         run.end += dx;

@@ -30,7 +30,7 @@ public:
     TRegion() = default; // holds no pixel
     static TRegion FromRect(const TRect& rect);
 
-    bool Empty() const { return spans_.empty(); }
+    bool Empty() const { return !rectangle_ && spans_.empty(); }
     // The smallest rectangle holding every pixel; (0, 0, 0, 0) when empty.
     TRect Bounds() const { return bounds_; }
     bool Contains(int32_t x, int32_t y) const;
@@ -48,9 +48,10 @@ public:
     class Builder;
 
 private:
-    // A rectangle is held as its one run, whatever its height: clipping to rectangles is
-    // what every paint does, several times over.
+    // A rectangle is held as its one run, whatever its height and without allocating:
+    // clipping to rectangles is what every paint does, several times over.
     bool rectangle_ = false;
+    PixelRun rectangleRun_;
     int32_t top_ = 0;                 // the first stored row
     std::vector<uint32_t> rowStart_;  // size rows + 1, indices into spans_; unused for a rectangle
     std::vector<PixelRun> spans_;
