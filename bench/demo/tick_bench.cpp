@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "control/swivex.h"
@@ -98,13 +100,38 @@ void BM_ResidentOverTenThousandTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentOverTenThousandTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The console table, then one line: the tick's median, that of the frame's memcpy, and
+// their ratio, from the same run.
+class TickReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            medianUs_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto tick = medianUs_.find("BM_Tick"), copy = medianUs_.find("BM_MemcpyFrame");
+        if (tick == medianUs_.end() || copy == medianUs_.end() || copy->second <= 0) return;
+        std::printf("\ntick median %.1f us (%.1f %% of the 10 ms timer interval), memcpy of the frame %.1f us, "
+                    "tick = %.2f x memcpy\n",
+                    tick->second, tick->second / 100.0, copy->second, tick->second / copy->second);
+    }
+
+private:
+    std::map<std::string, double> medianUs_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TickReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     g_window.reset();
     return 0;
