@@ -178,29 +178,33 @@ ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row) {
     return {static_cast<int32_t>(begin), static_cast<int32_t>(end)};
 }
 
-bool HasAvx2() {
+namespace {
+
+// What the processor offers, asked once.
+struct CpuFeatures {
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
+const CpuFeatures& Cpu() {
+    static const CpuFeatures features = [] {
+        CpuFeatures f;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
+        f.avx2 = __builtin_cpu_supports("avx2") != 0;
 #endif
+#if defined(__x86_64__)
+        f.avx512 = __builtin_cpu_supports("avx512f") != 0;
+#endif
+        return f;
+    }();
+    return features;
 }
 
-bool HasAvx512() {
-#if defined(__x86_64__)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
+} // namespace
+
+bool HasAvx2() { return Cpu().avx2; }
+bool HasAvx512() { return Cpu().avx512; }
 
 void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
     if (plan.outWidth <= 0 || plan.outHeight <= 0) {
