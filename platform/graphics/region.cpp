@@ -23,6 +23,11 @@ void TRegion::Builder::AddRun(int32_t begin, int32_t end) {
     spans.push_back({begin, end});
 }
 
+void TRegion::Builder::Reserve(std::size_t rows, std::size_t runs) {
+    region_.rowStart_.reserve(rows + 1);
+    region_.spans_.reserve(runs);
+}
+
 void TRegion::Builder::EndRow() { region_.rowStart_.push_back(static_cast<uint32_t>(region_.spans_.size())); }
 
 TRegion TRegion::Builder::Finish() {
@@ -76,6 +81,14 @@ std::span<const PixelRun> TRegion::Row(int32_t y) const {
     return {spans_.data() + rowStart_[i], spans_.data() + rowStart_[i + 1]};
 }
 
+std::size_t TRegion::RunsIn(int32_t top, int32_t bottom) const {
+    if (Empty()) return 0;
+    if (rectangle_) return static_cast<std::size_t>(std::max(0, std::min(bottom, bounds_.Bottom) - std::max(top, bounds_.Top)));
+    const auto first = static_cast<std::size_t>(std::clamp(top, bounds_.Top, bounds_.Bottom) - top_);
+    const auto last = static_cast<std::size_t>(std::clamp(bottom, bounds_.Top, bounds_.Bottom) - top_);
+    return first < last ? rowStart_[last] - rowStart_[first] : 0;
+}
+
 bool TRegion::Contains(int32_t x, int32_t y) const {
     for (const PixelRun& run : Row(y)) {
         if (x < run.begin) {
@@ -115,6 +128,7 @@ TRegion TRegion::Intersected(const TRect& rect) const {
         return *this;
     }
     Builder b(top);
+    b.Reserve(static_cast<std::size_t>(bottom - top), RunsIn(top, bottom)); // at most these
     for (int32_t y = top; y < bottom; ++y) {
         for (const PixelRun& run : Row(y)) {
             b.AddRun(std::max(run.begin, rect.Left), std::min(run.end, rect.Right));
@@ -137,6 +151,8 @@ TRegion TRegion::Intersected(const TRegion& other) const {
         return Intersected(other.bounds_);
     }
     Builder b(top);
+    // Each step of the merge below adds at most one run and moves past a run of one side.
+    b.Reserve(static_cast<std::size_t>(bottom - top), RunsIn(top, bottom) + other.RunsIn(top, bottom));
     for (int32_t y = top; y < bottom; ++y) {
         const auto a = Row(y);
         const auto c = other.Row(y);

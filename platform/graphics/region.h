@@ -48,6 +48,9 @@ public:
     class Builder;
 
 private:
+    // How many runs rows [top, bottom) hold.
+    std::size_t RunsIn(int32_t top, int32_t bottom) const;
+
     // A rectangle is held as its one run, whatever its height and without allocating:
     // clipping to rectangles is what every paint does, several times over.
     bool rectangle_ = false;
@@ -61,6 +64,8 @@ private:
 class TRegion::Builder {
 public:
     explicit Builder(int32_t firstRow);
+    // Room for this many rows and runs, so that building allocates once.
+    void Reserve(std::size_t rows, std::size_t runs);
     void AddRun(int32_t begin, int32_t end); // to the current row; merges a touching run
     void EndRow();
     TRegion Finish();
