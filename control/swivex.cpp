@@ -1,6 +1,5 @@
 #include "control/swivex.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,13 +17,6 @@ namespace {
 // Metafiles and icons are transparent at all times and ignore assignments to the flag.
 bool KeepsOwnTransparency(const TGraphic& g) {
     return std::strcmp(g.ClassName(), "TMetafile") == 0 || std::strcmp(g.ClassName(), "TIcon") == 0;
-}
-
-TRect Union(const TRect& a, const TRect& b) {
-    if (a.Left >= a.Right || a.Top >= a.Bottom) return b;
-    if (b.Left >= b.Right || b.Top >= b.Bottom) return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
 }
 
 // sqrt(w * w + h * h) to the nearest integer (no tie is possible). Formed in 64 bits, so
@@ -77,7 +69,7 @@ void TSwivex::SetAngle(long double angleDegrees) {
     if (AutoSize() && !uniqueSize_) {
         AdjustSize();
     }
-    InvalidateArea(Union(before, PaintedArea()));
+    InvalidateArea(before.United(PaintedArea()));
     DoRotation();
 }
 
@@ -273,7 +265,7 @@ void TSwivex::DoRotation() {
 
 TRect TSwivex::GetDestRect() {
     if (!(cacheValid_ & kDestRectValid)) {
-        CalcDestRect();
+        destRect_ = FreshDestRect();
         cacheValid_ |= kDestRectValid;
     }
     return destRect_;
@@ -285,10 +277,6 @@ const TRegion* TSwivex::GetOutlineRegion() {
         cacheValid_ |= kOutlineRegionValid;
     }
     return outlineRegion_.get();
-}
-
-void TSwivex::CalcDestRect() {
-    destRect_ = FreshDestRect();
 }
 
 TRect TSwivex::FreshDestRect() const {

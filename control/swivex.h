@@ -79,7 +79,6 @@ private:
     void PictureChanged(TObject* sender);
     void BuildSourceBitmap();
     void BuildRotatedBitmap();
-    void CalcDestRect();
     void CalcOutlineRegion();
     // Where Paint can change pixels: the destination rectangle, or nothing without a picture.
     TRect PaintedArea() const;

@@ -212,10 +212,8 @@ void TControl::Invalidate() {
 
 void TControl::InvalidateArea(const TRect& area) {
     if (!parent_ || !visible_) return;
-    const TRect r{std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, width_),
-                  std::min(area.Bottom, height_)};
-    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
-    parent_->InvalidateRect(TRect{r.Left + left_, r.Top + top_, r.Right + left_, r.Bottom + top_});
+    const TRect r = area.Intersected(ClientRect());
+    if (!r.Empty()) parent_->InvalidateRect(r.Moved(left_, top_));
 }
 
 void TControl::BringToFront() {

@@ -100,8 +100,8 @@ public:
 
     // Asks the parent to repaint this control's rectangle later.
     virtual void Invalidate();
-    // The part of the control (control coordinates) whose every pixel its painting sets;
-    // empty when that is not known. The parent skips painting what such a part hides.
+    // A rectangle (control coordinates) whose every pixel inside the control its painting
+    // sets; empty when that is not known. The parent skips painting what it hides.
     virtual TRect OpaqueArea() const { return {}; }
     // Asks the parent to repaint only part of this control, in control coordinates; the
     // part is clipped to the control.

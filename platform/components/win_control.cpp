@@ -75,9 +75,8 @@ void TWinControl::PaintControls(TCanvas& canvas, const TRect& clipRect) {
         }
         const bool shown = g->Visible() || (g->InState(csDesigning) && !(g->ControlStyle() & csNoDesignVisible));
         const TRect b = g->BoundsRect();
-        const TRect clip{std::max(b.Left, clipRect.Left), std::max(b.Top, clipRect.Top),
-                         std::min(b.Right, clipRect.Right), std::min(b.Bottom, clipRect.Bottom)};
-        if (!shown || clip.Left >= clip.Right || clip.Top >= clip.Bottom) {
+        const TRect clip = b.Intersected(clipRect);
+        if (!shown || clip.Empty()) {
             continue;
         }
         TSavedDC saved(canvas);
@@ -90,14 +89,9 @@ void TWinControl::PaintControls(TCanvas& canvas, const TRect& clipRect) {
 bool TWinControl::ChildCovers(const TRect& rect) const {
     for (const TControl* c : controls_) {
         if (!dynamic_cast<const TGraphicControl*>(c) || !c->Visible()) continue;
-        const TRect a = c->OpaqueArea();
         const TRect b = c->BoundsRect();
-        const TRect covered{std::max(b.Left, a.Left + b.Left), std::max(b.Top, a.Top + b.Top),
-                            std::min(b.Right, a.Right + b.Left), std::min(b.Bottom, a.Bottom + b.Top)};
-        if (covered.Left <= rect.Left && covered.Top <= rect.Top && rect.Right <= covered.Right &&
-            rect.Bottom <= covered.Bottom && a.Left < a.Right && a.Top < a.Bottom) {
-            return true;
-        }
+        const TRect covered = c->OpaqueArea().Moved(b.Left, b.Top).Intersected(b);
+        if (!covered.Empty() && covered.Contains(rect)) return true;
     }
     return false;
 }

@@ -121,10 +121,9 @@ TRegion TRegion::Intersected(const TRect& rect) const {
         return {};
     }
     if (rectangle_) {
-        return FromRect({std::max(rect.Left, bounds_.Left), top, std::min(rect.Right, bounds_.Right), bottom});
+        return FromRect(bounds_.Intersected(rect));
     }
-    if (rect.Left <= bounds_.Left && bounds_.Right <= rect.Right && rect.Top <= bounds_.Top &&
-        bounds_.Bottom <= rect.Bottom) {
+    if (rect.Contains(bounds_)) {
         return *this;
     }
     Builder b(top);

@@ -1,7 +1,5 @@
 #include "platform/widgets/image.h"
 
-#include <algorithm>
-
 #include "platform/components/picture_property.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
@@ -66,9 +64,7 @@ TRect TImage::DestRect() const {
 
 TRect TImage::OpaqueArea() const {
     const TGraphic* graphic = picture_->Graphic();
-    if (graphic == nullptr || !graphic->Opaque()) return {};
-    const TRect d = DestRect();
-    return {std::max(d.Left, 0), std::max(d.Top, 0), std::min(d.Right, Width()), std::min(d.Bottom, Height())};
+    return graphic != nullptr && graphic->Opaque() ? DestRect() : TRect{};
 }
 
 void TImage::Paint() {
