@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "control/placement.h"
+#include "core/placement.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/rotate_bitmap.h"

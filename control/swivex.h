@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/region.h"
 

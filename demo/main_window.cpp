@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "control/rotation.h"
+#include "core/rotation.h"
 #include "control/swivex.h"
 #include "demo/angle_text.h"
 #include "demo/drag_angle.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 
 namespace swivex {
 

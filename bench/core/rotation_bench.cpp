@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "control/rotation.h"
+#include "core/rotation.h"
 #include "tests/core/reference_rotation.h"
 
 namespace swivex {

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "platform/errors.h"
-#include "platform/pictures/metafile/metafile_document.h"
+#include "platform/metafile/metafile_document.h"
 
 // fontconfig keeps its pattern caches until the process ends; they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 #include "platform/components/component.h"
 #include "platform/components/control_types.h"
 #include "platform/graphics/color.h"

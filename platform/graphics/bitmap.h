@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "control/rotation.h"
+#include "core/pixels.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 

@@ -1,7 +1,7 @@
 // Reading a bitmap file with the BMP decoder of the codecs library.
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/pictures/codecs/bmp_decoder.h"
+#include "platform/codecs/bmp_decoder.h"
 
 namespace swivex {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "control/rotation.h"
+#include "core/pixels.h"
 
 namespace swivex {
 

@@ -19,7 +19,7 @@
 
 #include <QString>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 #include "platform/graphics/canvas_tools.h"
 #include "platform/graphics/pixel_surface.h"
 #include "platform/graphics/region.h"

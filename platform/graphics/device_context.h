@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "control/rotation.h"
+#include "core/pixels.h"
 
 namespace swivex {
 

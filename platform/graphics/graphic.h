@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 #include "platform/object.h"
 
 namespace swivex {

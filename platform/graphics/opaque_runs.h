@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "control/rotation.h"
+#include "core/pixels.h"
 
 namespace swivex {
 

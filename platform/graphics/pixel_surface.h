@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 
 namespace swivex {
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 #include "platform/graphics/opaque_runs.h"
 
 namespace swivex {

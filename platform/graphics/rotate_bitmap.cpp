@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/rotation.h"
 #include "platform/errors.h"
 #include "platform/graphics/device_context.h"
 

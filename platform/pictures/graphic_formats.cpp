@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/metafile/metafile_factory.h"
 #include "platform/pictures/icon.h"
 #include "platform/pictures/jpeg_image.h"
-#include "platform/pictures/metafile_factory.h"
 
 namespace swivex {
 

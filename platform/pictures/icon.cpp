@@ -5,7 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
-#include "platform/pictures/codecs/ico_decoder.h"
+#include "platform/codecs/ico_decoder.h"
 
 namespace swivex {
 

@@ -1,7 +1,7 @@
 #include "platform/pictures/jpeg_image.h"
 
 #include "platform/errors.h"
-#include "platform/pictures/codecs/jpeg_decoder.h"
+#include "platform/codecs/jpeg_decoder.h"
 
 namespace swivex {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "control/geometry.h"
+#include "core/geometry.h"
 #include "platform/graphics/canvas.h"
 
 namespace swivex {

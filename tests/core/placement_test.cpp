@@ -4,8 +4,8 @@
 #include <limits>
 #include <ostream>
 
-#include "control/placement.h"
-#include "control/rotation.h"
+#include "core/placement.h"
+#include "core/rotation.h"
 
 namespace swivex {
 

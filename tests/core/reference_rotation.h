@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "control/rotation.h"
+#include "core/rotation.h"
 
 namespace swivex::reference {
 

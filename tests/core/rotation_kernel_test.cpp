@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "control/rotation.h"
-#include "control/rotation_kernel.h"
+#include "core/rotation.h"
+#include "core/rotation_kernel_p.h"
 
 namespace swivex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/rotation.h"
+#include "core/rotation.h"
 
 namespace swivex {
 namespace {

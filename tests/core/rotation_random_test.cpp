@@ -6,7 +6,8 @@
 #include <random>
 #include <string>
 
-#include "control/rotation.h"
+#include "core/pixel_memory_p.h"
+#include "core/rotation.h"
 #include "tests/core/reference_rotation.h"
 
 namespace swivex {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "control/rotation.h"
+#include "core/rotation.h"
 
 namespace swivex {
 namespace {

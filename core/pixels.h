@@ -1,0 +1,75 @@
+#pragma once
+// 32-bit pixel pictures: the one pixel storage shared by bitmaps, canvases and the rotation.
+// Standard library only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace swivex {
+
+namespace detail {
+// Memory for pixel buffers. Blocks too large for the C library to keep (it returns them to
+// the system at once) are kept, a few at a time, for the next buffer of about their size:
+// a picture turned step by step then reuses its memory instead of paying a page fault per
+// 4 KiB on every step.
+void* AllocatePixelMemory(std::size_t bytes);
+void FreePixelMemory(void* block, std::size_t bytes) noexcept;
+} // namespace detail
+
+// An allocator whose containers leave new elements uninitialised unless given a value.
+// Pixel buffers are written in full right after they are made (turned, decoded, copied),
+// so zeroing them first would be a wasted pass over the whole picture.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() noexcept = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(detail::AllocatePixelMemory(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { detail::FreePixelMemory(p, n * sizeof(T)); }
+
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Pixels as stored in a PixelBuffer32; resize(n) leaves the new pixels unwritten.
+using PixelVector = std::vector<uint32_t, DefaultInitAllocator<uint32_t>>;
+
+// A picture of width x height pixels, rows stored bottom row first. A pixel is
+// 0xXXRRGGBB: bytes blue, green, red and a fourth byte carried along unchanged.
+struct PixelBuffer32 {
+    int32_t width = 0;
+    int32_t height = 0;
+    PixelVector pixels;
+
+    uint32_t& at(int32_t column, int32_t rowFromBottom) {
+        return pixels[static_cast<std::size_t>(rowFromBottom) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column)];
+    }
+    uint32_t at(int32_t column, int32_t rowFromBottom) const {
+        return pixels[static_cast<std::size_t>(rowFromBottom) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column)];
+    }
+    bool empty() const { return width == 0 || height == 0; }
+    bool operator==(const PixelBuffer32&) const = default;
+};
+
+} // namespace swivex

@@ -1,0 +1,138 @@
+#include "core/rotation.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "core/rotation_kernel_p.h"
+
+namespace swivex {
+
+namespace {
+
+// The extended-precision value nearest pi.
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+
+// Large results are fresh memory whose first touch costs a page fault per 4 KiB page; asking
+// for huge pages before the kernel first writes the memory makes that some 30 times cheaper
+// here. Only whole 2 MiB blocks inside the buffer are advised, so no other allocation is
+// affected. The pixels are left unwritten: the sampling pass writes every one.
+PixelVector AllocatePixels(size_t count) {
+    PixelVector pixels;
+    pixels.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(pixels.data());
+    const uintptr_t end = begin + count * sizeof(uint32_t);
+    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = end & ~(kHugePage - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // a hint only
+    }
+#endif
+    pixels.resize(count);
+    return pixels;
+}
+
+} // namespace
+
+long double NormalizeAngle(long double angleDegrees) {
+    const long double turns = angleDegrees / 360.0L;
+    const long double fraction = turns - std::trunc(turns); // exact, keeps the sign
+    return fraction * 360.0L;
+}
+
+FixedRotation ComputeFixedRotation(long double angleDegrees) {
+    FixedRotation r;
+    r.normalizedDegrees = NormalizeAngle(angleDegrees);
+    const long double theta = (-r.normalizedDegrees * kPi) / 180.0L;
+    r.sinTheta = std::sin(theta);
+    r.cosTheta = std::cos(theta);
+    // Scaling by 65536 is exact; the conversion truncates toward zero.
+    r.sin16 = static_cast<int32_t>(65536.0L * r.sinTheta);
+    r.cos16 = static_cast<int32_t>(65536.0L * r.cosTheta);
+    return r;
+}
+
+RotatedSize ComputeRotatedSize(int32_t width, int32_t height, int32_t sin16, int32_t cos16) {
+    const int64_t s = std::llabs(sin16);
+    const int64_t c = std::llabs(cos16);
+    return {static_cast<int32_t>((c * width + s * height) >> 16),
+            static_cast<int32_t>((s * width + c * height) >> 16)};
+}
+
+CentreOffsets RotatedCentre(int32_t nw, int32_t nh, long double a) {
+    // Exact comparisons of the normalised value; -0 compares equal to 0.
+    const bool adjustX = nw % 2 == 0 && (a == 0.0L || a == -90.0L || a == 270.0L);
+    const bool adjustY = nh % 2 == 0 && (a == 0.0L || a == 90.0L || a == -270.0L);
+    return {nw / 2 - (adjustX ? 1 : 0), nh / 2 - (adjustY ? 1 : 0)};
+}
+
+bool SourceFitsRotation(int32_t width, int32_t height) {
+    const int64_t w = width, h = height;
+    return width >= 0 && height >= 0 &&
+           w * w + h * h < kMaxDiagonalExclusive * kMaxDiagonalExclusive;
+}
+
+void CheckRotationSource(const PixelBuffer32& source) {
+    const std::string size =
+        std::to_string(source.width) + " x " + std::to_string(source.height) + " pixels";
+    if (source.width < 0 || source.height < 0) {
+        throw std::invalid_argument("picture of " + size + " has a negative side");
+    }
+    if (!SourceFitsRotation(source.width, source.height)) {
+        throw std::length_error("picture of " + size +
+                                " is too large to turn (its diagonal must stay below 32768 "
+                                "pixels)");
+    }
+    if (source.pixels.size() !=
+        static_cast<size_t>(source.width) * static_cast<size_t>(source.height)) {
+        throw std::invalid_argument("picture of " + size + " holds " +
+                                    std::to_string(source.pixels.size()) + " pixels");
+    }
+}
+
+PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill) {
+    return RotatePixels(source, angleDegrees, fill, SamplingInstructions::Best);
+}
+
+PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
+                           SamplingInstructions instructions) {
+    CheckRotationSource(source);
+    if (!std::isfinite(angleDegrees)) {
+        return {};
+    }
+    const FixedRotation f = ComputeFixedRotation(angleDegrees);
+    const RotatedSize size = ComputeRotatedSize(source.width, source.height, f.sin16, f.cos16);
+    if (size.width == 0 || size.height == 0) {
+        return {};
+    }
+    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
+
+    PixelBuffer32 result;
+    result.width = size.width;
+    result.height = size.height;
+    result.pixels = AllocatePixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+
+    kernel::SamplingPlan plan;
+    plan.source = source.pixels.data();
+    plan.sourceWidth = source.width;
+    plan.sourceHeight = source.height;
+    plan.out = result.pixels.data();
+    plan.outWidth = size.width;
+    plan.outHeight = size.height;
+    plan.sin16 = f.sin16;
+    plan.cos16 = f.cos16;
+    plan.firstX = -(size.width - 1 - centre.hx);
+    plan.firstY = -(size.height - 1 - centre.hy);
+    plan.fill = fill;
+    kernel::Sample(plan, instructions);
+    return result;
+}
+
+} // namespace swivex

@@ -1,0 +1,61 @@
+#pragma once
+// The sampling pass of RotatePixels, made fast without changing one pixel: sums stepped by C
+// and S per column, the exact range of in-picture columns per row, fill in blocks, and AVX2
+// or AVX-512 gathers (chosen at run time) or whole-run copies at angles near 0 and 180 degrees.
+// Standard library and compiler intrinsics only.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/rotation.h"
+
+namespace swivex::kernel {
+
+// Everything one sampling pass needs. Positions are 16.16 fixed point; rows count from the
+// bottom (the first row in memory).
+struct SamplingPlan {
+    const uint32_t* source = nullptr; // sourceWidth x sourceHeight pixels, bottom row first
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+    uint32_t* out = nullptr; // outWidth x outHeight pixels, bottom row first
+    int32_t outWidth = 0;
+    int32_t outHeight = 0;
+    int32_t sin16 = 0;  // S
+    int32_t cos16 = 0;  // C
+    int32_t firstX = 0; // x of output column 0: -(NW - 1 - hx)
+    int32_t firstY = 0; // y of output row 0: -(NH - 1 - hy)
+    uint32_t fill = 0;
+};
+
+// Output columns [begin, end) of one row; empty when begin >= end.
+struct ColumnRange {
+    int32_t begin = 0;
+    int32_t end = 0;
+};
+
+// The columns of output row `row` whose sampled position (with the floor shift) lies inside
+// the source: exactly those c with 0 <= sx < W and 0 <= sy < H.
+ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row);
+
+// True when this processor runs the AVX2 path, and the AVX-512 one.
+bool HasAvx2();
+bool HasAvx512();
+
+// Writes every output pixel of plan.out.
+void Sample(const SamplingPlan& plan, SamplingInstructions instructions);
+
+namespace detail {
+// Samples `count` in-picture pixels starting at the sums u = x*C - y*S and v = x*S + y*C of
+// the first one. `centre` points at the source's turning point (column W/2, row H/2).
+void SampleSpanPortable(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
+                        int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+void SampleSpanAvx2(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
+                    int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+void SampleSpanAvx512(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
+                      int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+// The same pixels; also fetches the source lines a few output rows ahead into the cache.
+void SampleSpanAvx2Prefetching(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
+                               int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+} // namespace detail
+
+} // namespace swivex::kernel

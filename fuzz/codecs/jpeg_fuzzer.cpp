@@ -1,0 +1,11 @@
+// Any bytes: DecodeJpeg returns a picture or throws the platform's error.
+#include "platform/errors.h"
+#include "platform/codecs/codecs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        swivex::DecodeJpeg({data, size});
+    } catch (const swivex::EPlatformError&) {
+    }
+    return 0;
+}

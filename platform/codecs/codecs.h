@@ -1,0 +1,9 @@
+#pragma once
+// The picture codecs in one include: decoders, the BMP encoder and the size check.
+
+#include "platform/codecs/bmp_decoder.h"
+#include "platform/codecs/bmp_encoder.h"
+#include "platform/codecs/decoded_image.h"
+#include "platform/codecs/ico_decoder.h"
+#include "platform/codecs/jpeg_decoder.h"
+#include "platform/codecs/picture_size.h"

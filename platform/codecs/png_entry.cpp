@@ -1,0 +1,99 @@
+#include "platform/codecs/png_entry_p.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "platform/codecs/byte_reader_p.h"
+#include "platform/codecs/picture_size.h"
+
+namespace swivex::codec_detail {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+uint32_t ReadBigEndian32(std::span<const uint8_t> data, uint64_t offset) {
+    const auto b = Slice(data, offset, 4);
+    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+int Channels(uint8_t colourType) {
+    switch (colourType) {
+    case 0: return 1; // grey
+    case 2: return 3; // RGB
+    case 3: return 1; // palette
+    case 4: return 2; // grey and alpha
+    case 6: return 4; // RGBA
+    default: return 0;
+    }
+}
+
+// Every chunk's length must fit in the bytes that follow it, and the image must end with
+// IEND. libpng trusts a length until its read fails, which for a length of gigabytes in a
+// small file can take seconds of work first; a valid file never has such a chunk.
+void CheckChunkLengths(std::span<const uint8_t> data) {
+    uint64_t at = sizeof kSignature;
+    for (;;) {
+        const uint64_t length = ReadBigEndian32(data, at);
+        Require(length <= 0x7FFFFFFF && FitsIn(data.size(), at, 12 + length));
+        const auto type = Slice(data, at + 4, 4);
+        if (std::memcmp(type.data(), "IEND", 4) == 0) {
+            return;
+        }
+        at += 12 + length;
+    }
+}
+
+} // namespace
+
+bool IsPng(std::span<const uint8_t> data) {
+    return data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
+}
+
+PngHeader ReadPngHeader(std::span<const uint8_t> data) {
+    Require(IsPng(data));
+    Require(ReadBigEndian32(data, 8) == 13);
+    const auto type = Slice(data, 12, 4);
+    Require(std::memcmp(type.data(), "IHDR", 4) == 0);
+    PngHeader h;
+    h.width = ReadBigEndian32(data, 16);
+    h.height = ReadBigEndian32(data, 20);
+    const auto depthAndType = Slice(data, 24, 2);
+    const int channels = Channels(depthAndType[1]);
+    // The format's own bound (2^31 - 1) keeps width x height within 64 bits.
+    Require(h.width > 0 && h.height > 0 && h.width <= 0x7FFFFFFF && h.height <= 0x7FFFFFFF && channels > 0);
+    h.bitsPerPixel = depthAndType[0] * channels;
+    return h;
+}
+
+DecodedImage DecodePngEntry(std::span<const uint8_t> data) {
+    const PngHeader header = ReadPngHeader(data);
+    CheckPictureSize(header.width, header.height);
+    Require(data.size() <= 0x7FFFFFFF);
+    CheckChunkLengths(data);
+    QByteArray encoded(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage decoded = reader.read();
+    Require(!decoded.isNull() && decoded.width() == header.width && decoded.height() == header.height);
+    decoded.convertTo(QImage::Format_ARGB32);
+    DecodedImage image;
+    image.pixels.width = static_cast<int32_t>(header.width);
+    image.pixels.height = static_cast<int32_t>(header.height);
+    image.pixels.pixels = AllocatePicturePixels(header.width, header.height, 0);
+    for (int32_t y = 0; y < image.pixels.height; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(decoded.constScanLine(image.pixels.height - 1 - y));
+        std::copy_n(src, image.pixels.width, image.pixels.pixels.data() + std::size_t(y) * image.pixels.width);
+    }
+    image.hasAlpha = true;
+    image.sourceBitsPerPixel = header.bitsPerPixel;
+    return image;
+}
+
+} // namespace swivex::codec_detail

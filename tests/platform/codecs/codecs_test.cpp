@@ -1,0 +1,126 @@
+// The decoders against a third-party decoder's pixels for the same committed files, and
+// their refusals of broken, truncated and oversized files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/codecs/codecs.h"
+#include "tests/platform/codecs/fixture_files.h"
+
+namespace swivex {
+namespace {
+
+using test::ReadFixture;
+
+enum class Kind { Bmp, Ico, Jpeg };
+
+DecodedImage Decode(Kind kind, std::span<const uint8_t> bytes) {
+    switch (kind) {
+    case Kind::Bmp: return DecodeBmp(bytes);
+    case Kind::Ico: return DecodeIco(bytes);
+    case Kind::Jpeg: return DecodeJpeg(bytes);
+    }
+    return {};
+}
+
+struct ReferenceCase {
+    const char* file;
+    Kind kind;
+    int32_t width, height;
+    int bitsPerPixel;
+    bool monochrome;
+    bool hasAlpha;
+    int tolerance; // largest difference allowed per channel: 0 for lossless formats
+};
+
+class AgainstReference : public testing::TestWithParam<ReferenceCase> {};
+
+// Largest per-channel difference from the reference (top row first, R G B A); alpha is
+// compared only for pictures with alpha, colour only where the picture is not fully clear.
+int LargestDifference(const DecodedImage& image, const std::vector<uint8_t>& reference) {
+    const auto& p = image.pixels;
+    int worst = 0;
+    for (int32_t y = 0; y < p.height; ++y) {
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t px = p.at(x, p.height - 1 - y);
+            const uint8_t* ref = &reference[(std::size_t(y) * p.width + x) * 4];
+            const int alpha = px >> 24;
+            if (image.hasAlpha) {
+                worst = std::max(worst, std::abs(alpha - ref[3]));
+                if (alpha == 0) {
+                    continue;
+                }
+            }
+            worst = std::max({worst, std::abs(int((px >> 16) & 0xFF) - ref[0]),
+                              std::abs(int((px >> 8) & 0xFF) - ref[1]), std::abs(int(px & 0xFF) - ref[2])});
+        }
+    }
+    return worst;
+}
+
+TEST_P(AgainstReference, MatchesThirdPartyPixels) {
+    const ReferenceCase& c = GetParam();
+    const std::string file = c.file;
+    const DecodedImage image = Decode(c.kind, ReadFixture(file));
+    ASSERT_EQ(image.pixels.width, c.width);
+    ASSERT_EQ(image.pixels.height, c.height);
+    ASSERT_EQ(image.pixels.pixels.size(), std::size_t(c.width) * c.height);
+    EXPECT_EQ(image.sourceBitsPerPixel, c.bitsPerPixel);
+    EXPECT_EQ(image.monochrome, c.monochrome);
+    EXPECT_EQ(image.hasAlpha, c.hasAlpha);
+    const auto reference = ReadFixture(file.substr(0, file.rfind('.')) + ".rgba");
+    ASSERT_EQ(reference.size(), image.pixels.pixels.size() * 4);
+    const int worst = LargestDifference(image, reference);
+    RecordProperty("largest_difference", worst);
+    std::printf("%-24s largest channel difference %d\n", c.file, worst);
+    EXPECT_LE(worst, c.tolerance);
+    if (!c.hasAlpha) {
+        for (uint32_t px : image.pixels.pixels) {
+            ASSERT_EQ(px >> 24, 0xFFu) << "opaque pictures carry 0xFF in the fourth byte";
+        }
+    }
+}
+
+const ReferenceCase kReferenceCases[] = {
+    {"bmp-1bit.bmp", Kind::Bmp, 13, 7, 1, true, false, 0},
+    {"bmp-4bit.bmp", Kind::Bmp, 13, 7, 4, false, false, 0},
+    {"bmp-8bit.bmp", Kind::Bmp, 13, 7, 8, false, false, 0},
+    {"bmp-rle4.bmp", Kind::Bmp, 13, 7, 4, false, false, 0},
+    {"bmp-rle8.bmp", Kind::Bmp, 13, 7, 8, false, false, 0},
+    {"bmp-555.bmp", Kind::Bmp, 13, 7, 16, false, false, 0},
+    {"bmp-565.bmp", Kind::Bmp, 13, 7, 16, false, false, 0},
+    {"bmp-24bit.bmp", Kind::Bmp, 13, 7, 24, false, false, 0},
+    {"bmp-topdown.bmp", Kind::Bmp, 13, 7, 24, false, false, 0},
+    {"bmp-core.bmp", Kind::Bmp, 13, 7, 24, false, false, 0},
+    {"bmp-32rgb.bmp", Kind::Bmp, 13, 7, 32, false, false, 0},
+    {"bmp-32bitfields.bmp", Kind::Bmp, 13, 7, 32, false, false, 0},
+    {"bmp-32alpha-v4.bmp", Kind::Bmp, 13, 7, 32, false, true, 0},
+    {"bmp-32alpha-v5.bmp", Kind::Bmp, 13, 7, 32, false, true, 0},
+    {"ico-1bit.ico", Kind::Ico, 16, 16, 1, false, true, 0},
+    {"ico-4bit.ico", Kind::Ico, 16, 16, 4, false, true, 0},
+    {"ico-8bit.ico", Kind::Ico, 16, 16, 8, false, true, 0},
+    {"ico-24bit.ico", Kind::Ico, 16, 16, 24, false, true, 0},
+    {"ico-32bit.ico", Kind::Ico, 13, 7, 32, false, true, 0},
+    {"ico-several.ico", Kind::Ico, 24, 24, 32, false, true, 0},
+    {"jpeg-baseline.jpg", Kind::Jpeg, 37, 29, 24, false, false, 1},
+    {"jpeg-444.jpg", Kind::Jpeg, 37, 29, 24, false, false, 1},
+    {"jpeg-progressive.jpg", Kind::Jpeg, 37, 29, 24, false, false, 1},
+    {"jpeg-restart.jpg", Kind::Jpeg, 37, 29, 24, false, false, 1},
+    {"jpeg-arithmetic.jpg", Kind::Jpeg, 37, 29, 24, false, false, 1},
+    {"jpeg-grey.jpg", Kind::Jpeg, 37, 29, 8, false, false, 1},
+    {"jpeg-cmyk-adobe.jpg", Kind::Jpeg, 37, 29, 32, false, false, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AgainstReference, testing::ValuesIn(kReferenceCases),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             return name;
+                         });
+
+} // namespace
+} // namespace swivex
