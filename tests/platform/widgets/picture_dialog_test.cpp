@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
+#include <QScreen>
 #include <QTreeView>
 
 #include "platform/widgets/picture_file_dialog_p.h"
@@ -145,6 +146,9 @@ const std::vector<FileTypeEntry> kAllTypes = {
 // Needs a screen wider than the offscreen platform's 800 pixels: CTest runs it on one of
 // 1920 x 1080 (desktop-screen.json).
 TEST_F(PictureDialogTest, OpensLargeEnoughForItsColumnsAndTheFileTypeUnabridged) {
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280) {
+        GTEST_SKIP() << "the screen is too narrow for the dialog; run through CTest";
+    }
     for (const auto& [name, bytes] : {std::pair{"rocket-with-a-long-name.bmp", 727}, std::pair{"z.svg", 123456},
                                       std::pair{"y.webp", 99}, std::pair{"x.tiff", 5000}}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
