@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include "platform/codecs/picture_size.h"
 #include "platform/codecs/qt_image_decoder.h"
@@ -19,6 +21,57 @@ struct TSvgImage::Document {
     int32_t width = 0;
     int32_t height = 0;
 };
+
+namespace {
+
+// Whether an image element names something outside the file (anything but a data: URI).
+bool NamesOutsideFile(const QXmlStreamAttributes& attributes) {
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() == u"href" &&
+            !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The drawing without the image elements that name other files: Qt SVG would read any
+// local file they name (a device or a pipe would block). A picture takes nothing from
+// outside its own file, as browsers show SVG pictures. The bytes stay as they are when there
+// is no such element; a document the reader refuses comes back empty.
+QByteArray WithoutOutsideImages(const QByteArray& contents) {
+    QXmlStreamReader scan(contents);
+    bool found = false;
+    while (!found && !scan.atEnd()) {
+        found = scan.readNext() == QXmlStreamReader::StartElement && scan.name() == u"image" &&
+                NamesOutsideFile(scan.attributes());
+    }
+    if (!found) {
+        return contents;
+    }
+    QByteArray kept;
+    QXmlStreamWriter writer(&kept);
+    QXmlStreamReader reader(contents);
+    int skipped = 0; // depth inside an image element being left out
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.hasError()) {
+            return {};
+        }
+        if (skipped > 0) {
+            skipped += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+            continue;
+        }
+        if (token == QXmlStreamReader::StartElement && reader.name() == u"image" && NamesOutsideFile(reader.attributes())) {
+            skipped = 1;
+            continue;
+        }
+        writer.writeCurrentToken(reader);
+    }
+    return kept;
+}
+
+} // namespace
 
 TSvgImage::TSvgImage() = default;
 TSvgImage::TSvgImage(const TSvgImage& other) : TGraphic(other), document_(other.document_) {}
@@ -52,7 +105,7 @@ void TSvgImage::LoadFromStream(std::span<const uint8_t> bytes) {
     document->renderer = std::make_unique<QSvgRenderer>();
     const QByteArray contents = QByteArray::fromRawData(reinterpret_cast<const char*>(document->file.data()),
                                                         static_cast<qsizetype>(document->file.size()));
-    if (!document->renderer->load(contents) || !document->renderer->isValid()) {
+    if (!document->renderer->load(WithoutOutsideImages(contents)) || !document->renderer->isValid()) {
         throw EInvalidGraphic("SVG image is not valid");
     }
     if (!size) {

@@ -1,7 +1,8 @@
 #pragma once
 // TSvgImage: an SVG drawing as a graphic. Like a metafile it is always transparent (what
 // it does not draw keeps the canvas's pixels) and is rendered as vectors into whatever
-// rectangle it is drawn in.
+// rectangle it is drawn in. Images it names by file are left out: a picture takes nothing
+// from outside its own file.
 
 #include <cstdint>
 #include <memory>

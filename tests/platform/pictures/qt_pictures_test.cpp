@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <QByteArray>
+
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -206,6 +208,30 @@ TEST(QtPictures, SvgIsTransparentWhereItDrawsNothing) {
     canvas.Canvas().Draw(0, 0, svg);
     EXPECT_EQ(canvas.Pixels().at(10, 24) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(canvas.Pixels().at(80, 24) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST(QtPictures, SvgTakesNoImagesFromOtherFiles) {
+    // Three images side by side over a red square each: one by file name (left out, the red
+    // shows), one as a data: URI (shown), one by file name with a child element (left out).
+    const QByteArray png = QByteArray::fromStdString(std::string(
+        reinterpret_cast<const char*>(test::ReadFixture("png-rgb.png").data()), test::ReadFixture("png-rgb.png").size()));
+    const std::string file = test::FixturePath("png-rgb.png").string();
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"30\" height=\"10\">"
+        "<rect width=\"30\" height=\"10\" fill=\"#ff0000\"/>"
+        "<image x=\"0\" width=\"10\" height=\"10\" preserveAspectRatio=\"none\" xlink:href=\"" + file + "\"/>"
+        "<image x=\"10\" width=\"10\" height=\"10\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64," +
+        png.toBase64().toStdString() + "\"/>"
+        "<image x=\"20\" width=\"10\" height=\"10\" href=\"file://" + file + "\"><title>t</title></image>"
+        "</svg>";
+    TSvgImage svg;
+    svg.LoadFromStream(Text(text));
+    TBitmap canvas;
+    canvas.SetSize(30, 10);
+    canvas.Canvas().Draw(0, 0, svg);
+    EXPECT_EQ(canvas.Pixels().at(5, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(canvas.Pixels().at(15, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(canvas.Pixels().at(25, 5) & 0xFFFFFF, 0xFF0000u);
 }
 
 } // namespace
