@@ -3,7 +3,8 @@
 #   swivex_target(<target>)            applies the settings to an existing target
 #   swivex_library(<name> SOURCES ...) STATIC library
 #   swivex_executable(<name> SOURCES ...)
-#   swivex_test(<name> SOURCES ... LIBS ...)  GoogleTest executable registered with CTest
+#   swivex_test(<name> SOURCES ... LIBS ... [ENV VAR=value])  GoogleTest executable registered
+#                                      with CTest, on the offscreen platform unless ENV says otherwise
 
 function(swivex_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -35,6 +36,11 @@ function(swivex_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   swivex_target(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+  # ENV replaces the offscreen default (one variable: a list would be split into
+  # properties of its own).
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(ARG_ENV)
+    set(env "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
 endfunction()

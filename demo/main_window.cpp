@@ -1,17 +1,20 @@
 #include "demo/main_window.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/rotation.h"
 #include "control/swivex.h"
 #include "demo/angle_text.h"
 #include "demo/drag_angle.h"
+#include "demo/file_drop.h"
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/check_box.h"
+#include "platform/widgets/handled_call.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -45,6 +48,7 @@ TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
     RegisterHandlers();
     const std::string builtIn = description.empty() ? BuiltInDescription() : std::string();
     ReadDescription(description.empty() ? std::string_view(builtIn) : description);
+    AcceptDroppedFiles();
 }
 
 TForm1::~TForm1() {
@@ -163,18 +167,56 @@ void TForm1::CheckBox9Click(TObject*) { Swivex2->SetTransparent(CheckBox9->Check
 
 void TForm1::Button1Click(TObject*) {
     if (!OpenPictureDialog1->Execute()) return;
-    Swivex1->Picture().LoadFromFile(OpenPictureDialog1->FileName());
-    Swivex1->SetAngle(0);
+    OpenFirstPicture(OpenPictureDialog1->FileName());
 }
 
 void TForm1::Button2Click(TObject*) {
     if (!OpenPictureDialog1->Execute()) return;
-    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName());
+    OpenBackground(OpenPictureDialog1->FileName());
 }
 
 void TForm1::Button3Click(TObject*) {
     if (!OpenPictureDialog1->Execute()) return;
-    Swivex2->Picture().LoadFromFile(OpenPictureDialog1->FileName());
+    OpenSecondPicture(OpenPictureDialog1->FileName());
+}
+
+void TForm1::OpenFirstPicture(const std::string& fileName) {
+    Swivex1->Picture().LoadFromFile(fileName);
+    RememberFolderOf(fileName);
+    Swivex1->SetAngle(0);
+}
+
+void TForm1::OpenSecondPicture(const std::string& fileName) {
+    Swivex2->Picture().LoadFromFile(fileName);
+    RememberFolderOf(fileName);
+}
+
+void TForm1::OpenBackground(const std::string& fileName) {
+    Image1->Picture().LoadFromFile(fileName);
+    RememberFolderOf(fileName);
+}
+
+void TForm1::OpenFiles(const std::vector<std::string>& fileNames) {
+    void (TForm1::*const open[])(const std::string&) = {&TForm1::OpenFirstPicture, &TForm1::OpenSecondPicture,
+                                                         &TForm1::OpenBackground};
+    for (std::size_t i = 0; i < fileNames.size() && i < std::size(open); ++i) {
+        CallHandled([&] { (this->*open[i])(fileNames[i]); });
+    }
+}
+
+void TForm1::RememberFolderOf(const std::string& fileName) {
+    OpenPictureDialog1->SetInitialDir(QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString());
+}
+
+void TForm1::AcceptDroppedFiles() {
+    AcceptFileDrops(*Panel2, [this](const std::string& fileName) {
+        if (Swivex1->Enabled()) {
+            OpenFirstPicture(fileName);
+        } else {
+            OpenSecondPicture(fileName);
+        }
+    });
+    AcceptFileDrops(*Panel1, [this](const std::string& fileName) { OpenFirstPicture(fileName); });
 }
 
 void TForm1::Timer1Timer(TObject*) { Swivex1->SetAngle(NormalizeAngle(Swivex1->Angle() + 1)); }

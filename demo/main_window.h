@@ -2,7 +2,9 @@
 // The demonstration window: three stacked pictures, the option column, the auto-rotate
 // timer, file loading, the rotation dial and turning by dragging.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/components/control_types.h"
 #include "platform/widgets/form.h"
@@ -86,6 +88,18 @@ public:
     void Swivex2Rotation(TObject* sender);
     void PaintBox1Paint(TObject* sender);
 
+    // Opening a file as the buttons do once their dialog has returned it: into the first
+    // picture (then its angle back to 0), into the second (its angle kept) or as the
+    // background. An error leaves the picture and angle as they were; a success makes the
+    // file's folder the dialog's starting folder.
+    void OpenFirstPicture(const std::string& fileName);
+    void OpenSecondPicture(const std::string& fileName);
+    void OpenBackground(const std::string& fileName);
+    // Files named on the command line: the first into the first picture, the second into
+    // the second, the third as the background. Each error shows its message box, and the
+    // files after it are still opened.
+    void OpenFiles(const std::vector<std::string>& fileNames);
+
     // The drag in progress: the control it began on (not owned), or null.
     TControl* DragSource() const { return dragSource_; }
 
@@ -102,6 +116,10 @@ private:
                        int32_t y);
     void DragMouseMove(TSwivex* picture, TObject* sender, int32_t x, int32_t y);
     void ShowAngle(long double angleDegrees);
+    // Files dropped on the picture area go into the enabled picture, those dropped on the
+    // left column into the first picture.
+    void AcceptDroppedFiles();
+    void RememberFolderOf(const std::string& fileName);
 
     TControl* dragSource_ = nullptr;
     long double dragStartThetaRadians_ = 0;

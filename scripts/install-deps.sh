@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev               # windows, widgets, event loop, text
   libjpeg62-turbo-dev                  # JPEG decoding (version-62 interface)
+  qt6-image-formats-plugins            # WebP and TIFF pictures through Qt's image reader
+  qt6-svg-dev                          # SVG pictures
   libgtest-dev libgmock-dev googletest # tests
   libbenchmark-dev                     # benchmarks
   fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face

@@ -7,3 +7,4 @@
 #include "platform/codecs/ico_decoder.h"
 #include "platform/codecs/jpeg_decoder.h"
 #include "platform/codecs/picture_size.h"
+#include "platform/codecs/qt_image_decoder.h"

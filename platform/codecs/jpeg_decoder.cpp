@@ -5,6 +5,7 @@
 #include "platform/codecs/jpeg_decoder.h"
 
 #include <csetjmp>
+#include <cstring>
 #include <cstddef>
 #include <cstdio> // jpeglib.h uses FILE without including it
 
@@ -12,6 +13,7 @@
 #include <jpeglib.h>
 
 #include "platform/errors.h"
+#include "platform/codecs/orientation.h"
 #include "platform/codecs/picture_size.h"
 
 namespace swivex {
@@ -88,6 +90,7 @@ bool ReadHeader(Decompressor* d, const uint8_t* data, unsigned long size, Pixels
     d->progress.progress_monitor = OnProgress;
     d->cinfo.progress = &d->progress;
     jpeg_mem_src(&d->cinfo, data, size);
+    jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF); // Exif, for the orientation
     jpeg_read_header(&d->cinfo, TRUE);
     if (d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK) {
         d->cinfo.out_color_space = JCS_CMYK;
@@ -144,6 +147,16 @@ bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind
     return true;
 }
 
+// The first Exif segment's orientation tag; 1 without one.
+int Orientation(const jpeg_decompress_struct& cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+            return ExifOrientation({m->data, m->data_length});
+        }
+    }
+    return 1;
+}
+
 [[noreturn]] void ThrowJpegError(const Decompressor& d) {
     throw EJPEG("JPEG error #" + std::to_string(d.errors.pub.msg_code));
 }
@@ -161,6 +174,7 @@ DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
     }
     const int64_t width = d.cinfo.output_width, height = d.cinfo.output_height;
     CheckPictureSize(width, height);
+    const int orientation = Orientation(d.cinfo); // the saved segments go when decoding ends
     if (!StartDecompress(&d)) {
         ThrowJpegError(d);
     }
@@ -173,6 +187,7 @@ DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
         ThrowJpegError(d);
     }
     image.sourceBitsPerPixel = 8 * d.cinfo.num_components;
+    image.pixels = Orient(std::move(image.pixels), orientation);
     return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // JPEG pictures (baseline, progressive, arithmetic-coded; greyscale, YCbCr, RGB, CMYK and
-// YCCK) decoded at full size into opaque 32-bit pixels.
+// YCCK) decoded at full size into opaque 32-bit pixels, turned upright by the orientation
+// tag of their Exif segment when they have one.
 
 #include <cstdint>
 #include <span>

@@ -33,10 +33,12 @@ int Channels(uint8_t colourType) {
     }
 }
 
+} // namespace
+
 // Every chunk's length must fit in the bytes that follow it, and the image must end with
 // IEND. libpng trusts a length until its read fails, which for a length of gigabytes in a
 // small file can take seconds of work first; a valid file never has such a chunk.
-void CheckChunkLengths(std::span<const uint8_t> data) {
+void CheckPngChunkLengths(std::span<const uint8_t> data) {
     uint64_t at = sizeof kSignature;
     for (;;) {
         const uint64_t length = ReadBigEndian32(data, at);
@@ -48,8 +50,6 @@ void CheckChunkLengths(std::span<const uint8_t> data) {
         at += 12 + length;
     }
 }
-
-} // namespace
 
 bool IsPng(std::span<const uint8_t> data) {
     return data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
@@ -75,7 +75,7 @@ DecodedImage DecodePngEntry(std::span<const uint8_t> data) {
     const PngHeader header = ReadPngHeader(data);
     CheckPictureSize(header.width, header.height);
     Require(data.size() <= 0x7FFFFFFF);
-    CheckChunkLengths(data);
+    CheckPngChunkLengths(data);
     QByteArray encoded(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::ReadOnly);

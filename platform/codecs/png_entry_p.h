@@ -17,6 +17,9 @@ struct PngHeader {
 bool IsPng(std::span<const uint8_t> data);
 // The IHDR chunk's size and depth; throws MalformedData when it is missing or invalid.
 PngHeader ReadPngHeader(std::span<const uint8_t> data);
+// Every chunk's length fits in the bytes that follow it and an IEND chunk ends the image;
+// throws MalformedData otherwise.
+void CheckPngChunkLengths(std::span<const uint8_t> data);
 // Straight-alpha pixels, bottom row first.
 DecodedImage DecodePngEntry(std::span<const uint8_t> data);
 

@@ -6,6 +6,8 @@
 #include "platform/metafile/metafile_factory.h"
 #include "platform/pictures/icon.h"
 #include "platform/pictures/jpeg_image.h"
+#include "platform/pictures/raster_image.h"
+#include "platform/pictures/svg_image.h"
 
 namespace swivex {
 
@@ -17,7 +19,14 @@ std::unique_ptr<TGraphic> Create() {
 }
 
 std::vector<GraphicFileFormat>& Registry() {
+    // The formats read through Qt come first, so the dialog lists them after the others.
     static std::vector<GraphicFileFormat> formats = {
+        {"svg", "Scalable Vector Graphics", Create<TSvgImage>},
+        {"tiff", "TIFF Image", Create<TTiffImage>},
+        {"tif", "TIFF Image", Create<TTiffImage>},
+        {"webp", "WebP Image", Create<TWebpImage>},
+        {"gif", "GIF Image", Create<TGifImage>},
+        {"png", "Portable Network Graphics", Create<TPngImage>},
         {"wmf", "Metafiles", CreateMetafileGraphic},
         {"emf", "Enhanced Metafiles", CreateMetafileGraphic},
         {"ico", "Icons", Create<TIcon>},
@@ -65,6 +74,21 @@ std::unique_ptr<TGraphic> CreateGraphicOfClass(std::string_view className) {
     }
     if (className == "TMetafile") {
         return CreateMetafileGraphic();
+    }
+    if (className == "TPngImage") {
+        return Create<TPngImage>();
+    }
+    if (className == "TGifImage") {
+        return Create<TGifImage>();
+    }
+    if (className == "TWebpImage") {
+        return Create<TWebpImage>();
+    }
+    if (className == "TTiffImage") {
+        return Create<TTiffImage>();
+    }
+    if (className == "TSvgImage") {
+        return Create<TSvgImage>();
     }
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The registry of picture file formats: which graphic class reads a file, chosen by the
-// file name's extension alone. Built in, in this order: "wmf" Metafiles, "emf" Enhanced
-// Metafiles, "ico" Icons, "bmp" Bitmaps, then "jpeg" and "jpg" JPEG Image File.
+// file name's extension alone. Built in, in this order: "svg" Scalable Vector Graphics,
+// "tiff" and "tif" TIFF Image, "webp" WebP Image, "gif" GIF Image, "png" Portable Network
+// Graphics, then "wmf" Metafiles, "emf" Enhanced Metafiles, "ico" Icons, "bmp" Bitmaps,
+// "jpeg" and "jpg" JPEG Image File.
 
 #include <memory>
 #include <string>
@@ -30,8 +32,8 @@ void RegisterFileFormat(std::string extension, std::string description, GraphicF
 // the last registered first; null when none matches.
 const GraphicFileFormat* FindFileFormat(std::string_view extension);
 
-// A new empty graphic of the named class ("TBitmap", "TIcon", "TJPEGImage", "TMetafile"),
-// or null for a class the platform does not know.
+// A new empty graphic of the named class ("TBitmap", "TIcon", "TJPEGImage", "TMetafile",
+// "TPngImage", "TGifImage", "TWebpImage", "TTiffImage", "TSvgImage"), or null for a class the platform does not know.
 std::unique_ptr<TGraphic> CreateGraphicOfClass(std::string_view className);
 
 } // namespace swivex

@@ -46,6 +46,7 @@ std::optional<std::string> RunRealDialog(const TOpenPictureDialog& dialog) {
         setup.fileTypes.push_back({type.label, type.masks});
     }
     setup.preview = PreviewOf;
+    setup.initialDirectory = QString::fromStdString(dialog.InitialDir());
     return RunPictureFileDialog(QApplication::activeWindow(), setup);
 }
 

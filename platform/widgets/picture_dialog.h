@@ -21,6 +21,9 @@ public:
     // The chosen file's full path after Execute returned true.
     const std::string& FileName() const { return fileName_; }
     void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    // The folder the dialog starts in; empty: the current folder. Kept in memory only.
+    const std::string& InitialDir() const { return initialDir_; }
+    void SetInitialDir(std::string folder) { initialDir_ = std::move(folder); }
 
     // Shows the dialog; true with FileName set when the user chose a file, false when the
     // user cancelled.
@@ -34,6 +37,7 @@ public:
 private:
     std::string title_;
     std::string fileName_;
+    std::string initialDir_;
 };
 
 const TClassInfo& TOpenPictureDialogClassInfo();

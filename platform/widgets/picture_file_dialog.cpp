@@ -5,7 +5,11 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPixmap>
+#include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QTreeView>
 
 #include "platform/widgets/picture_file_dialog_p.h"
 
@@ -57,6 +61,11 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const PictureDialogSetup& 
         }
         connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::ShowPreview);
     }
+    // A folder's sizes and types are known once it is read, in the model's own thread.
+    if (QFileSystemModel* model = FileModel()) {
+        connect(model, &QFileSystemModel::directoryLoaded, this, &PictureFileDialog::FitToContents,
+                Qt::QueuedConnection);
+    }
 }
 
 QFileSystemModel* PictureFileDialog::FileModel() const {
@@ -67,6 +76,43 @@ void PictureFileDialog::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
     // Showing the dialog lets Qt apply its reading of the selected label again.
     QMetaObject::invokeMethod(this, &PictureFileDialog::UseSelectedEntry, Qt::QueuedConnection);
+    FitToContents();
+}
+
+void PictureFileDialog::FitToContents() {
+    // The layout shares a wider dialog between the folder list and the side bar, so a few
+    // rounds may be needed.
+    for (int round = 0; round < 4; ++round) {
+        if (QLayout* grid = layout()) grid->activate();
+        const int missing = MissingWidth();
+        if (missing <= 0) return;
+        int width = this->width() + missing;
+        if (const QScreen* display = screen()) width = std::min(width, display->availableGeometry().width());
+        if (width <= this->width()) return;
+        resize(width, height());
+    }
+}
+
+int PictureFileDialog::MissingWidth() {
+    int missing = 0;
+    if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            const int needed = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+        }
+        missing = std::max(missing, header->length() - view->viewport()->width());
+    }
+    if (auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        missing = std::max(missing, combo->fontMetrics().horizontalAdvance(combo->currentText()) - field.width());
+    }
+    return missing;
 }
 
 void PictureFileDialog::UseSelectedEntry() {

@@ -26,6 +26,11 @@ private:
     void UseEntry(int index);
     void UseSelectedEntry();
     void ShowPreview(const QString& path);
+    // Widens the detail view's columns to their entries and headers, then the dialog until
+    // they and the selected file type show whole (up to the screen's width).
+    void FitToContents();
+    // How much wider the folder list or the file-type box must be; widens the columns first.
+    int MissingWidth();
 
     std::vector<FileTypeEntry> fileTypes_;
     PreviewFunction previewFunction_;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "demo/drag_angle.h"
 #include "demo/main_window.h"
 #include "platform/application/format_settings.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/check_box.h"
@@ -323,6 +326,146 @@ TEST_F(WindowTest, PictureAreaShowsTheLayersAndTheFirstPicturesTransparency) {
     EXPECT_NE(strip, 0x808080u);
     // The balloon over it covers the middle.
     EXPECT_NE(area.pixel(361, 40) & 0xFFFFFFu, strip);
+}
+
+} // namespace
+} // namespace swivex
+
+namespace swivex {
+namespace {
+
+std::string PictureFixture(const char* name) { return std::string(SWIVEX_PICTURE_FIXTURES) + "/" + name; }
+
+// A drop of the given data on a panel, as the window system delivers it: enter, then drop.
+// Returns whether the panel took the drop.
+bool Drop(TPanel* panel, QMimeData* data) {
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->Widget(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->Widget(), &drop);
+    QCoreApplication::processEvents(); // the file opens once the drop has ended
+    return drop.isAccepted();
+}
+
+bool DropFile(TPanel* panel, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    return Drop(panel, &data);
+}
+
+// Each new kind opens by Open..., from the command line and by a drop, and turns like any
+// other picture: a quarter turn swaps the turned bitmap's sides.
+TEST_F(WindowTest, NewKindsOpenEveryWayAndTurn) {
+    const struct {
+        const char* file;
+        const char* className;
+        int32_t width, height;
+    } cases[] = {
+        {"png-alpha.png", "TPngImage", 13, 7},   {"gif-animated.gif", "TGifImage", 13, 7},
+        {"webp-lossy.webp", "TWebpImage", 13, 7}, {"tiff-lzw.tif", "TTiffImage", 13, 7},
+        {"svg-inches.svg", "TSvgImage", 96, 48},
+    };
+    for (const auto& c : cases) {
+        const std::string path = PictureFixture(c.file);
+        const auto check = [&](TSwivex* picture, const char* how) {
+            ASSERT_NE(picture->Picture().Graphic(), nullptr) << c.file << " " << how;
+            EXPECT_STREQ(picture->Picture().Graphic()->ClassName(), c.className) << c.file << " " << how;
+            picture->SetAngle(90);
+            EXPECT_EQ(picture->RotatedBitmap().Width(), c.height) << c.file << " " << how;
+            EXPECT_EQ(picture->RotatedBitmap().Height(), c.width) << c.file << " " << how;
+            picture->SetAngle(0);
+        };
+        form->Swivex1->Picture().Assign(nullptr);
+        Choose(path);
+        form->Button1Click(form->Button1);
+        check(form->Swivex1, "Open...");
+
+        form->Swivex1->Picture().Assign(nullptr);
+        form->OpenFiles({path});
+        check(form->Swivex1, "command line");
+
+        form->Swivex2->Picture().Assign(nullptr);
+        EXPECT_TRUE(DropFile(form->Panel2, path)) << c.file;
+        check(form->Swivex2, "drop");
+        EXPECT_TRUE(errors.empty()) << c.file;
+    }
+}
+
+TEST_F(WindowTest, CommandLineOpensFirstSecondAndBackground) {
+    form->Swivex1->SetAngle(30);
+    form->Swivex2->SetAngle(45);
+    form->OpenFiles({PictureFixture("png-rgb.png"), PictureFixture("svg-viewbox.svg"), PictureFixture("gif-still.gif")});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_STREQ(form->Swivex1->Picture().Graphic()->ClassName(), "TPngImage");
+    EXPECT_EQ(form->Swivex1->Angle(), 0.0L); // as Open... leaves it
+    EXPECT_STREQ(form->Swivex2->Picture().Graphic()->ClassName(), "TSvgImage");
+    EXPECT_EQ(form->Swivex2->Angle(), 45.0L);
+    EXPECT_STREQ(form->Image1->Picture().Graphic()->ClassName(), "TGifImage");
+}
+
+TEST_F(WindowTest, CommandLineErrorShowsItsMessageAndTheOtherFilesStillOpen) {
+    form->Swivex1->SetAngle(30);
+    const TGraphic* first = form->Swivex1->Picture().Graphic();
+    form->OpenFiles({Fixture("notes.txt"), PictureFixture("png-rgb.png")});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Unknown picture file extension (.txt)");
+    EXPECT_EQ(form->Swivex1->Picture().Graphic(), first);
+    EXPECT_EQ(form->Swivex1->Angle(), 30.0L);
+    EXPECT_STREQ(form->Swivex2->Picture().Graphic()->ClassName(), "TPngImage");
+}
+
+TEST_F(WindowTest, DropsGoToTheEnabledPictureOrFromTheLeftColumnToTheFirst) {
+    // At start the second picture takes the mouse.
+    form->Swivex2->SetAngle(45);
+    ASSERT_TRUE(DropFile(form->Panel2, PictureFixture("png-rgb.png")));
+    EXPECT_STREQ(form->Swivex2->Picture().Graphic()->ClassName(), "TPngImage");
+    EXPECT_EQ(form->Swivex2->Angle(), 45.0L);
+
+    form->CheckBox7->SetChecked(true); // now the first one does
+    form->Swivex1->SetAngle(30);
+    ASSERT_TRUE(DropFile(form->Panel2, PictureFixture("tiff-rgb.tif")));
+    EXPECT_STREQ(form->Swivex1->Picture().Graphic()->ClassName(), "TTiffImage");
+    EXPECT_EQ(form->Swivex1->Angle(), 0.0L);
+
+    form->CheckBox7->SetChecked(false);
+    form->Swivex1->SetAngle(30);
+    ASSERT_TRUE(DropFile(form->Panel1, PictureFixture("webp-lossy.webp")));
+    EXPECT_STREQ(form->Swivex1->Picture().Graphic()->ClassName(), "TWebpImage");
+    EXPECT_EQ(form->Swivex1->Angle(), 0.0L);
+    EXPECT_STREQ(form->Swivex2->Picture().Graphic()->ClassName(), "TPngImage");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WindowTest, ADropOfSomethingElseIsIgnoredAndABrokenFileShowsItsMessage) {
+    const TGraphic* second = form->Swivex2->Picture().Graphic();
+    QMimeData text;
+    text.setText(QString::fromStdString(PictureFixture("png-rgb.png")));
+    EXPECT_FALSE(Drop(form->Panel2, &text));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+    EXPECT_FALSE(Drop(form->Panel2, &web));
+    EXPECT_EQ(form->Swivex2->Picture().Graphic(), second);
+    EXPECT_TRUE(errors.empty());
+
+    form->Swivex2->SetAngle(45);
+    EXPECT_TRUE(DropFile(form->Panel2, Fixture("broken.bmp")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Bitmap image is not valid");
+    EXPECT_EQ(form->Swivex2->Picture().Graphic(), second);
+    EXPECT_EQ(form->Swivex2->Angle(), 45.0L);
+}
+
+TEST_F(WindowTest, TheDialogStartsInTheFolderOfTheLastPictureOpened) {
+    EXPECT_EQ(form->OpenPictureDialog1->InitialDir(), "");
+    Choose(Fixture("arrow.bmp"));
+    form->Button2Click(form->Button2);
+    EXPECT_EQ(form->OpenPictureDialog1->InitialDir(), std::string(SWIVEX_DEMO_FIXTURES));
+    CallHandled([&] { form->OpenFiles({PictureFixture("missing.png")}); }); // a failure moves nothing
+    EXPECT_EQ(form->OpenPictureDialog1->InitialDir(), std::string(SWIVEX_DEMO_FIXTURES));
+    ASSERT_TRUE(DropFile(form->Panel1, PictureFixture("png-rgb.png")));
+    EXPECT_EQ(form->OpenPictureDialog1->InitialDir(), std::string(SWIVEX_PICTURE_FIXTURES));
 }
 
 } // namespace

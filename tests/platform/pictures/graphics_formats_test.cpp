@@ -22,13 +22,24 @@ using test::ReadFixture;
 using Bytes = std::vector<uint8_t>;
 
 TEST(Formats, BuiltInOrderAndDescriptions) {
+    // The formats read through Qt come first, so that the dialog lists them after the rest.
     const auto& formats = GraphicFileFormats();
-    ASSERT_GE(formats.size(), 6u);
+    ASSERT_GE(formats.size(), 12u);
     const std::pair<const char*, const char*> expected[] = {
-        {"wmf", "Metafiles"}, {"emf", "Enhanced Metafiles"}, {"ico", "Icons"},
-        {"bmp", "Bitmaps"},   {"jpeg", "JPEG Image File"},   {"jpg", "JPEG Image File"},
+        {"svg", "Scalable Vector Graphics"},
+        {"tiff", "TIFF Image"},
+        {"tif", "TIFF Image"},
+        {"webp", "WebP Image"},
+        {"gif", "GIF Image"},
+        {"png", "Portable Network Graphics"},
+        {"wmf", "Metafiles"},
+        {"emf", "Enhanced Metafiles"},
+        {"ico", "Icons"},
+        {"bmp", "Bitmaps"},
+        {"jpeg", "JPEG Image File"},
+        {"jpg", "JPEG Image File"},
     };
-    for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(formats[i].extension, expected[i].first);
         EXPECT_EQ(formats[i].description, expected[i].second);
     }
@@ -36,7 +47,7 @@ TEST(Formats, BuiltInOrderAndDescriptions) {
 
 TEST(Formats, FileTypeListAsTheDialogShowsIt) {
     const auto& all = GraphicFileFormats();
-    const std::vector<GraphicFileFormat> builtIn(all.begin(), all.begin() + 6);
+    const std::vector<GraphicFileFormat> builtIn(all.begin() + 6, all.begin() + 12);
     const auto types = BuildPictureFileTypes(builtIn);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"},
@@ -54,6 +65,33 @@ TEST(Formats, FileTypeListAsTheDialogShowsIt) {
     }
 }
 
+TEST(Formats, NewKindsFollowTheOthersInTheFileTypeList) {
+    const auto& all = GraphicFileFormats();
+    const std::vector<GraphicFileFormat> builtIn(all.begin(), all.begin() + 12);
+    const auto types = BuildPictureFileTypes(builtIn);
+    const std::string masks = "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.gif;*.webp;*.tif;*.tiff;*.svg";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"All (" + masks + ")", masks},
+        {"JPEG Image File (*.jpg)", "*.jpg"},
+        {"JPEG Image File (*.jpeg)", "*.jpeg"},
+        {"Bitmaps (*.bmp)", "*.bmp"},
+        {"Icons (*.ico)", "*.ico"},
+        {"Enhanced Metafiles (*.emf)", "*.emf"},
+        {"Metafiles (*.wmf)", "*.wmf"},
+        {"Portable Network Graphics (*.png)", "*.png"},
+        {"GIF Image (*.gif)", "*.gif"},
+        {"WebP Image (*.webp)", "*.webp"},
+        {"TIFF Image (*.tif)", "*.tif"},
+        {"TIFF Image (*.tiff)", "*.tiff"},
+        {"Scalable Vector Graphics (*.svg)", "*.svg"},
+    };
+    ASSERT_EQ(types.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(types[i].label, expected[i].first);
+        EXPECT_EQ(types[i].masks, expected[i].second);
+    }
+}
+
 TEST(Formats, LookupIgnoresCaseAndPrefersTheLastRegistered) {
     const struct {
         const char* extension;
@@ -62,6 +100,8 @@ TEST(Formats, LookupIgnoresCaseAndPrefersTheLastRegistered) {
         {"bmp", "TBitmap"}, {"BMP", "TBitmap"},    {"Ico", "TIcon"},     {"JPG", "TJPEGImage"},
         {"jpeg", "TJPEGImage"}, {"WMF", "TMetafile"}, {"emf", "TMetafile"}, {"txt", nullptr},
         {"", nullptr},     {"bm", nullptr},        {"bmpx", nullptr},    {".bmp", nullptr},
+        {"png", "TPngImage"}, {"PNG", "TPngImage"}, {"Gif", "TGifImage"}, {"WEBP", "TWebpImage"},
+        {"tif", "TTiffImage"}, {"TIFF", "TTiffImage"}, {"SvG", "TSvgImage"}, {"svgz", nullptr},
     };
     for (const auto& c : cases) {
         const GraphicFileFormat* format = FindFileFormat(c.extension);

@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QStyleOptionComboBox>
+#include <QScreen>
+#include <QTreeView>
 
 #include "platform/widgets/picture_file_dialog_p.h"
 
@@ -125,6 +129,58 @@ TEST_F(PictureDialogTest, PreviewShowsWhatThePreviewFunctionReads) {
     EXPECT_EQ(dialog.PreviewLabel()->text(), QStringLiteral("(None)"));
     emit dialog.currentChanged(dir.path()); // a folder is not previewed
     EXPECT_EQ(asked.size(), 2);
+}
+
+// The full list of the registered formats, whose "All" label is the longest line.
+const std::vector<FileTypeEntry> kAllTypes = {
+    {"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.gif;*.webp;*.tif;*.tiff;*.svg)",
+     "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.gif;*.webp;*.tif;*.tiff;*.svg"},
+    {"JPEG Image File (*.jpg)", "*.jpg"},       {"JPEG Image File (*.jpeg)", "*.jpeg"},
+    {"Bitmaps (*.bmp)", "*.bmp"},               {"Icons (*.ico)", "*.ico"},
+    {"Enhanced Metafiles (*.emf)", "*.emf"},    {"Metafiles (*.wmf)", "*.wmf"},
+    {"Portable Network Graphics (*.png)", "*.png"}, {"GIF Image (*.gif)", "*.gif"},
+    {"WebP Image (*.webp)", "*.webp"},          {"TIFF Image (*.tif)", "*.tif"},
+    {"TIFF Image (*.tiff)", "*.tiff"},          {"Scalable Vector Graphics (*.svg)", "*.svg"},
+};
+
+// Needs a screen wider than the offscreen platform's 800 pixels: CTest runs it on one of
+// 1920 x 1080 (desktop-screen.json).
+TEST_F(PictureDialogTest, OpensLargeEnoughForItsColumnsAndTheFileTypeUnabridged) {
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1280) {
+        GTEST_SKIP() << "the screen is too narrow for the dialog; run through CTest";
+    }
+    for (const auto& [name, bytes] : {std::pair{"rocket-with-a-long-name.bmp", 727}, std::pair{"z.svg", 123456},
+                                      std::pair{"y.webp", 99}, std::pair{"x.tiff", 5000}}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
+    PictureDialogSetup setup{QStringLiteral("Open Picture"), kAllTypes, [](const std::string&, QSize) { return QImage(); },
+                             dir.path()};
+    PictureFileDialog dialog(nullptr, setup);
+    dialog.show();
+    ShownFiles(dialog, dir.path()); // the folder is read
+    RunEventsFor(50);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible()) << "the detail view is the one shown";
+    const QHeaderView* header = view->header();
+    for (int column = 0; column < 4; ++column) {
+        // Wide enough for every entry and its header, and all in sight without scrolling.
+        const int needed = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column), header->sectionSizeHint(column));
+        EXPECT_GE(header->sectionSize(column), needed) << "column " << column;
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), view->viewport()->width())
+            << "column " << column << " of a dialog " << dialog.width() << " wide";
+    }
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(combo, nullptr);
+    std::printf("dialog opened at %d x %d\n", dialog.width(), dialog.height());
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->currentText()))
+        << "the selected file type \"" << combo->currentText().toStdString() << "\" in a dialog " << dialog.width()
+        << " wide";
 }
 
 } // namespace

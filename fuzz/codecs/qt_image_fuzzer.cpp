@@ -1,0 +1,30 @@
+// Any bytes: the decoder named by SWIVEX_FUZZ_DECODER (DecodePng, DecodeGif, DecodeWebp or
+// DecodeTiff) returns a picture of the size it claims or throws the platform's error. Qt's
+// image plugins run here too: a crash in one is a crash of ours.
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include "platform/codecs/codecs.h"
+#include "platform/errors.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv); // the image format plugins are found through it
+    // Qt's readers report every broken file on stderr; the fuzzer needs none of that.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        const swivex::DecodedImage image = swivex::SWIVEX_FUZZ_DECODER({data, size});
+        const auto& p = image.pixels;
+        if (p.width < 1 || p.height < 1 || p.pixels.size() != std::size_t(p.width) * std::size_t(p.height)) {
+            std::abort();
+        }
+    } catch (const swivex::EPlatformError&) {
+    }
+    return 0;
+}

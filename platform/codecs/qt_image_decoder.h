@@ -1,0 +1,30 @@
+#pragma once
+// PNG, GIF (its first frame), WebP and TIFF pictures, decoded by Qt's image reader once
+// their declared size has passed CheckPictureSize. Each refuses a broken file, also a
+// truncated one, with its own EInvalidGraphic ("PNG image is not valid", "GIF image is not
+// valid", "WebP image is not valid", "TIFF image is not valid") and an oversized one with
+// EPictureTooLarge before any pixel exists. A picture whose reader knows an orientation
+// (a TIFF's orientation tag) comes out upright.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/codecs/decoded_image.h"
+
+namespace swivex {
+
+// Pixels come with straight alpha; hasAlpha tells whether the file has an alpha channel
+// or a transparent colour (without it every pixel is opaque).
+DecodedImage DecodePng(std::span<const uint8_t> bytes);
+DecodedImage DecodeGif(std::span<const uint8_t> bytes);
+DecodedImage DecodeWebp(std::span<const uint8_t> bytes);
+DecodedImage DecodeTiff(std::span<const uint8_t> bytes);
+
+// The allocation limit, in MiB, that every Qt image reader runs under: the largest
+// picture the size check lets through at 8 bytes a pixel (Qt's widest format).
+inline constexpr int kQtReaderAllocationLimitMiB = 2048;
+
+// Sets Qt's image reader allocation limit to kQtReaderAllocationLimitMiB.
+void LimitQtImageReaders();
+
+} // namespace swivex

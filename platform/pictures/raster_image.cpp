@@ -1,0 +1,96 @@
+#include "platform/pictures/raster_image.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/codecs/qt_image_decoder.h"
+#include "platform/errors.h"
+#include "platform/graphics/canvas.h"
+
+namespace swivex {
+
+namespace {
+
+template <class T>
+std::unique_ptr<TGraphic> CopyOf(const T& image) {
+    try {
+        return std::make_unique<T>(image);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+} // namespace
+
+TRasterImage::TRasterImage(Decoder decode) : decode_(decode), bitmap_(std::make_unique<TBitmap>()) {}
+
+TRasterImage::TRasterImage(const TRasterImage& other)
+    : TGraphic(other), decode_(other.decode_), file_(other.file_), bitmap_(std::make_unique<TBitmap>(*other.bitmap_)),
+      hasAlpha_(other.hasAlpha_) {}
+
+TRasterImage::~TRasterImage() = default;
+
+bool TRasterImage::Empty() const { return bitmap_->Empty(); }
+int32_t TRasterImage::Width() const { return bitmap_->Width(); }
+int32_t TRasterImage::Height() const { return bitmap_->Height(); }
+
+bool TRasterImage::Transparent() const { return hasAlpha_ || TGraphic::Transparent(); }
+
+void TRasterImage::SetTransparent(bool value) {
+    if (!hasAlpha_) {
+        TGraphic::SetTransparent(value);
+    }
+}
+
+bool TRasterImage::Opaque() const { return !hasAlpha_ && bitmap_->Opaque(); }
+
+void TRasterImage::Draw(TCanvas& canvas, const TRect& rect) const {
+    if (Empty()) {
+        return;
+    }
+    if (!hasAlpha_) {
+        bitmap_->Draw(canvas, rect);
+        return;
+    }
+    // A top-down view of the bottom-up pixels: Qt wants rows top first.
+    const PixelBuffer32& pixels = bitmap_->Pixels();
+    const auto* bottomUp = reinterpret_cast<const uchar*>(pixels.pixels.data());
+    const QImage stored(bottomUp, pixels.width, pixels.height, qsizetype{pixels.width} * 4, QImage::Format_ARGB32);
+    const QImage image = stored.mirrored(false, true);
+    canvas.WithPainter([&](QPainter& painter) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), image);
+    });
+}
+
+void TRasterImage::LoadFromStream(std::span<const uint8_t> bytes) {
+    DecodedImage decoded = decode_(bytes);
+    std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(std::move(decoded.pixels), decoded.hasAlpha ? pf32bit : pf24bit);
+    std::vector<uint8_t> file;
+    try {
+        file.assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    file_ = std::move(file);
+    bitmap_ = std::move(bitmap);
+    hasAlpha_ = decoded.hasAlpha;
+    Changed();
+}
+
+std::vector<uint8_t> TRasterImage::SaveToStream() const { return file_; }
+
+TPngImage::TPngImage() : TRasterImage(DecodePng) {}
+std::unique_ptr<TGraphic> TPngImage::Clone() const { return CopyOf(*this); }
+
+TGifImage::TGifImage() : TRasterImage(DecodeGif) {}
+std::unique_ptr<TGraphic> TGifImage::Clone() const { return CopyOf(*this); }
+
+TWebpImage::TWebpImage() : TRasterImage(DecodeWebp) {}
+std::unique_ptr<TGraphic> TWebpImage::Clone() const { return CopyOf(*this); }
+
+TTiffImage::TTiffImage() : TRasterImage(DecodeTiff) {}
+std::unique_ptr<TGraphic> TTiffImage::Clone() const { return CopyOf(*this); }
+
+} // namespace swivex

@@ -1,0 +1,85 @@
+#pragma once
+// The pictures Qt's image reader decodes for us (PNG, GIF, WebP, TIFF), each a graphic
+// class decoded whole when it is read, so a broken file is refused at once and the previous
+// picture stays. A picture with alpha (an alpha channel or a transparent colour) is drawn
+// the way an icon is: blended by its alpha and transparent at all times. One without is
+// drawn the way a JPEG is: as its opaque bitmap, keeping the stored Transparent flag.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/codecs/decoded_image.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
+
+namespace swivex {
+
+class TRasterImage : public TGraphic {
+public:
+    ~TRasterImage() override;
+
+    bool Empty() const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    // With alpha always true, and assignments are ignored; without, the stored flag.
+    bool Transparent() const override;
+    void SetTransparent(bool value) override;
+    // Scales into rect by nearest pixel; with alpha blended over the canvas (source over).
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    bool Opaque() const override;
+    // Reads and decodes the file; on error (the kind's own EInvalidGraphic,
+    // EPictureTooLarge) nothing changes. Notifies on success.
+    void LoadFromStream(std::span<const uint8_t> bytes) override;
+    // The file exactly as it was read.
+    std::vector<uint8_t> SaveToStream() const override;
+
+    bool HasAlpha() const { return hasAlpha_; }
+    // The decoded pixels (straight alpha in the top byte when HasAlpha).
+    const TBitmap& Bitmap() const { return *bitmap_; }
+
+protected:
+    using Decoder = DecodedImage (*)(std::span<const uint8_t>);
+    explicit TRasterImage(Decoder decode);
+    TRasterImage(const TRasterImage& other); // the file and its pixels; not the handler
+
+private:
+    Decoder decode_;
+    std::vector<uint8_t> file_;
+    std::unique_ptr<TBitmap> bitmap_;
+    bool hasAlpha_ = false;
+};
+
+// One class per kind, so the registry and stored descriptions can name them.
+class TPngImage final : public TRasterImage {
+public:
+    TPngImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TPngImage"; }
+};
+
+// The first frame of the file.
+class TGifImage final : public TRasterImage {
+public:
+    TGifImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TGifImage"; }
+};
+
+class TWebpImage final : public TRasterImage {
+public:
+    TWebpImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TWebpImage"; }
+};
+
+// The first page, upright by its orientation tag.
+class TTiffImage final : public TRasterImage {
+public:
+    TTiffImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TTiffImage"; }
+};
+
+} // namespace swivex

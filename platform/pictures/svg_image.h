@@ -1,0 +1,47 @@
+#pragma once
+// TSvgImage: an SVG drawing as a graphic. Like a metafile it is always transparent (what
+// it does not draw keeps the canvas's pixels) and is rendered as vectors into whatever
+// rectangle it is drawn in. Images it names by file are left out: a picture takes nothing
+// from outside its own file.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/graphic.h"
+
+class QSvgRenderer;
+
+namespace swivex {
+
+class TSvgImage : public TGraphic {
+public:
+    TSvgImage();
+    TSvgImage(const TSvgImage& other); // shares the parsed drawing; not the handler
+    TSvgImage& operator=(const TSvgImage&) = delete;
+    ~TSvgImage() override;
+
+    bool Empty() const override { return !document_; }
+    // The size from ReadSvgSize (96 pixels per inch), or Qt SVG's own when the file gives
+    // neither its sides nor a view box; 0 when empty.
+    int32_t Width() const override;
+    int32_t Height() const override;
+    // Always true; assignments are ignored and report no change.
+    bool Transparent() const override { return true; }
+    void SetTransparent(bool) override {}
+    // Renders the drawing's view box into rect (logical coordinates of the canvas).
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    // All or nothing: EInvalidGraphic "SVG image is not valid" for a file Qt SVG refuses
+    // or one without a usable size, EPictureTooLarge for a size beyond the limits.
+    void LoadFromStream(std::span<const uint8_t> bytes) override;
+    std::vector<uint8_t> SaveToStream() const override;
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TSvgImage"; }
+
+private:
+    struct Document;
+    std::shared_ptr<const Document> document_;
+};
+
+} // namespace swivex

@@ -1,0 +1,243 @@
+// The decoders that run through Qt's image reader (PNG, GIF, WebP, TIFF) against
+// ImageMagick's pixels for the same committed files, and their refusals: truncated files,
+// other content under the kind's name, and headers that lie about the size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codecs/codecs.h"
+#include "platform/codecs/orientation.h"
+#include "platform/errors.h"
+#include "tests/platform/codecs/fixture_files.h"
+
+namespace swivex {
+namespace {
+
+using test::ReadFixture;
+using Bytes = std::vector<uint8_t>;
+using Decoder = DecodedImage (*)(std::span<const uint8_t>);
+
+struct ReferenceCase {
+    const char* file;
+    Decoder decode;
+    bool hasAlpha;
+    int tolerance = 0; // where samples are rounded on the way
+};
+
+// Largest per-channel difference from the reference (top row first, R G B A); colour is
+// compared only where the picture is not fully clear.
+int LargestDifference(const DecodedImage& image, const Bytes& reference) {
+    const auto& p = image.pixels;
+    int worst = 0;
+    for (int32_t y = 0; y < p.height; ++y) {
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t px = p.at(x, p.height - 1 - y);
+            const uint8_t* ref = &reference[(std::size_t(y) * p.width + x) * 4];
+            const int alpha = px >> 24;
+            worst = std::max(worst, std::abs(alpha - ref[3]));
+            if (alpha != 0) {
+                worst = std::max({worst, std::abs(int((px >> 16) & 0xFF) - ref[0]),
+                                  std::abs(int((px >> 8) & 0xFF) - ref[1]), std::abs(int(px & 0xFF) - ref[2])});
+            }
+        }
+    }
+    return worst;
+}
+
+class QtKindsAgainstReference : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(QtKindsAgainstReference, MatchesThirdPartyPixels) {
+    const ReferenceCase& c = GetParam();
+    const std::string file = c.file;
+    const DecodedImage image = c.decode(ReadFixture(file));
+    ASSERT_EQ(image.pixels.width, 13);
+    ASSERT_EQ(image.pixels.height, 7);
+    ASSERT_EQ(image.pixels.pixels.size(), 13u * 7u);
+    EXPECT_EQ(image.hasAlpha, c.hasAlpha);
+    const Bytes reference = ReadFixture(file.substr(0, file.rfind('.')) + ".rgba");
+    ASSERT_EQ(reference.size(), image.pixels.pixels.size() * 4);
+    EXPECT_LE(LargestDifference(image, reference), c.tolerance);
+}
+
+const ReferenceCase kReferenceCases[] = {
+    {"png-rgb.png", DecodePng, false},
+    {"png-alpha.png", DecodePng, true},
+    {"png-palette.png", DecodePng, false},
+    {"png-palette-transparent.png", DecodePng, true},
+    {"png-grey16.png", DecodePng, false, 1},
+    {"gif-still.gif", DecodeGif, false},
+    {"gif-transparent.gif", DecodeGif, true},
+    {"gif-animated.gif", DecodeGif, false}, // the first frame
+    {"webp-lossless.webp", DecodeWebp, false},
+    {"webp-alpha.webp", DecodeWebp, true},
+    {"tiff-rgb.tif", DecodeTiff, false},
+    {"tiff-lzw.tif", DecodeTiff, false},
+    {"tiff-alpha.tif", DecodeTiff, true, 3}, // libtiff hands it over premultiplied
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, QtKindsAgainstReference, testing::ValuesIn(kReferenceCases),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             return name;
+                         });
+
+TEST(QtKinds, LossyWebpDecodesAtItsSize) {
+    const DecodedImage image = DecodeWebp(ReadFixture("webp-lossy.webp"));
+    EXPECT_EQ(image.pixels.width, 13);
+    EXPECT_EQ(image.pixels.height, 7);
+    EXPECT_FALSE(image.hasAlpha);
+}
+
+TEST(QtKinds, TiffOrientationTagTurnsThePictureUpright) {
+    // "Right top": the stored rows are the picture's columns; shown turned a quarter clockwise.
+    const DecodedImage stored = DecodeTiff(ReadFixture("tiff-rgb.tif"));
+    const DecodedImage upright = DecodeTiff(ReadFixture("tiff-right-top.tif"));
+    ASSERT_EQ(upright.pixels.width, 7);
+    ASSERT_EQ(upright.pixels.height, 13);
+    EXPECT_EQ(upright.pixels.pixels, Orient(stored.pixels, 6).pixels);
+}
+
+// The file with one byte changed, or its first bytes replaced.
+Bytes Patched(Bytes file, std::size_t at, std::initializer_list<uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), file.begin() + at);
+    return file;
+}
+
+// Offset of a TIFF tag's value in the first directory of a little-endian file.
+std::size_t TiffTagValue(const Bytes& file, uint16_t tag) {
+    const std::size_t ifd = file[4] | (file[5] << 8) | (file[6] << 16) | (std::size_t(file[7]) << 24);
+    const std::size_t count = file[ifd] | (file[ifd + 1] << 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = ifd + 2 + 12 * i;
+        if ((file[entry] | (file[entry + 1] << 8)) == tag) {
+            return entry + 8;
+        }
+    }
+    ADD_FAILURE() << "no tag " << tag;
+    return 0;
+}
+
+enum class Refusal { NotValid, TooLarge };
+
+struct BrokenCase {
+    const char* name;
+    Decoder decode;
+    const char* message; // the kind's own
+    Bytes (*make)();
+    Refusal refusal;
+};
+
+class QtKindsRefuse : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(QtKindsRefuse, WithTheirOwnMessage) {
+    const BrokenCase& c = GetParam();
+    const Bytes file = c.make();
+    try {
+        c.decode(file);
+        FAIL() << "decoded";
+    } catch (const EPictureTooLarge&) {
+        EXPECT_EQ(c.refusal, Refusal::TooLarge);
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(c.refusal, Refusal::NotValid);
+        EXPECT_STREQ(e.what(), c.message);
+    }
+}
+
+Bytes Half(const char* name) {
+    Bytes file = ReadFixture(name);
+    file.resize(file.size() / 2);
+    return file;
+}
+
+const BrokenCase kBrokenCases[] = {
+    // Truncated.
+    {"PngHalf", DecodePng, "PNG image is not valid", [] { return Half("png-rgb.png"); }, Refusal::NotValid},
+    {"GifHalf", DecodeGif, "GIF image is not valid", [] { return Half("gif-still.gif"); }, Refusal::NotValid},
+    {"WebpHalf", DecodeWebp, "WebP image is not valid", [] { return Half("webp-lossless.webp"); }, Refusal::NotValid},
+    {"TiffHalf", DecodeTiff, "TIFF image is not valid", [] { return Half("tiff-lzw.tif"); }, Refusal::NotValid},
+    {"PngEmpty", DecodePng, "PNG image is not valid", [] { return Bytes{}; }, Refusal::NotValid},
+    // Another kind's content under the name.
+    {"JpegAsPng", DecodePng, "PNG image is not valid", [] { return ReadFixture("jpeg-baseline.jpg"); }, Refusal::NotValid},
+    {"PngAsGif", DecodeGif, "GIF image is not valid", [] { return ReadFixture("png-rgb.png"); }, Refusal::NotValid},
+    {"GifAsWebp", DecodeWebp, "WebP image is not valid", [] { return ReadFixture("gif-still.gif"); }, Refusal::NotValid},
+    {"BmpAsTiff", DecodeTiff, "TIFF image is not valid", [] { return ReadFixture("bmp-24bit.bmp"); }, Refusal::NotValid},
+    {"TiffAsPng", DecodePng, "PNG image is not valid", [] { return ReadFixture("tiff-rgb.tif"); }, Refusal::NotValid},
+    // Headers that claim more than the limits allow: refused before decoding.
+    {"PngHuge", DecodePng, "", [] { return Patched(ReadFixture("png-rgb.png"), 16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0}); },
+     Refusal::TooLarge},
+    {"GifHugeScreen", DecodeGif, "", [] { return Patched(ReadFixture("gif-still.gif"), 6, {0x60, 0xEA, 0x60, 0xEA}); },
+     Refusal::TooLarge},
+    {"TiffHuge", DecodeTiff, "",
+     [] {
+         Bytes file = ReadFixture("tiff-rgb.tif");
+         file = Patched(file, TiffTagValue(file, 256), {0xA0, 0x86, 0x01, 0});
+         return Patched(file, TiffTagValue(file, 257), {0xA0, 0x86, 0x01, 0});
+     },
+     Refusal::TooLarge},
+    // Headers that claim more pixels than the file holds, within the limits.
+    {"PngTaller", DecodePng, "PNG image is not valid", [] { return Patched(ReadFixture("png-rgb.png"), 20, {0, 0, 0, 70}); },
+     Refusal::NotValid},
+    {"GifWiderFrame", DecodeGif, "GIF image is not valid",
+     [] {
+         Bytes file = ReadFixture("gif-still.gif");
+         // The image descriptor follows the global colour table (its size in byte 10) and
+         // the extensions.
+         std::size_t descriptor = 13 + 3 * (2u << (file[10] & 7));
+         while (file[descriptor] == 0x21) {
+             descriptor += 2;
+             while (file[descriptor] != 0) {
+                 descriptor += 1 + file[descriptor];
+             }
+             ++descriptor;
+         }
+         EXPECT_EQ(file[descriptor], 0x2C);
+         return Patched(file, descriptor + 5, {200, 0});
+     },
+     Refusal::NotValid},
+    {"WebpTaller", DecodeWebp, "WebP image is not valid",
+     [] {
+         Bytes file = ReadFixture("webp-lossless.webp");
+         // VP8L: signature byte 0x2F at 20, then 14 bits of width - 1 and 14 of height - 1.
+         EXPECT_EQ(file[20], 0x2F);
+         const uint32_t bits = file[21] | (file[22] << 8) | (file[23] << 16) | (uint32_t(file[24]) << 24);
+         const uint32_t taller = (bits & ~(0x3FFFu << 14)) | (uint32_t{199} << 14);
+         return Patched(file, 21, {uint8_t(taller), uint8_t(taller >> 8), uint8_t(taller >> 16), uint8_t(taller >> 24)});
+     },
+     Refusal::NotValid},
+    {"TiffTaller", DecodeTiff, "TIFF image is not valid",
+     [] {
+         Bytes file = ReadFixture("tiff-rgb.tif");
+         return Patched(file, TiffTagValue(file, 257), {200, 0, 0, 0});
+     },
+     Refusal::NotValid},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, QtKindsRefuse, testing::ValuesIn(kBrokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtKindsTruncated, EveryPrefixIsRefused) {
+    // A GIF needs nothing after its first image but the trailer byte; a TIFF nothing after
+    // its last directory entry's data, which these files keep at their end.
+    const struct {
+        const char* file;
+        Decoder decode;
+        std::size_t spare; // bytes at the end that may be missing
+    } cases[] = {
+        {"png-rgb.png", DecodePng, 0},       {"png-alpha.png", DecodePng, 0},
+        {"gif-still.gif", DecodeGif, 1},     {"webp-lossless.webp", DecodeWebp, 0},
+        {"webp-lossy.webp", DecodeWebp, 0},  {"tiff-rgb.tif", DecodeTiff, 0},
+        {"tiff-lzw.tif", DecodeTiff, 0},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = ReadFixture(c.file);
+        for (std::size_t n = 0; n + c.spare < file.size(); ++n) {
+            EXPECT_THROW(c.decode(std::span(file).first(n)), EInvalidGraphic) << c.file << " cut to " << n;
+        }
+    }
+}
+
+} // namespace
+} // namespace swivex
