@@ -112,27 +112,38 @@ PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees
     if (size.width == 0 || size.height == 0) {
         return {};
     }
-    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
-
+    kernel::SamplingPlan plan = kernel::PlanTurn(source, f, fill);
     PixelBuffer32 result;
     result.width = size.width;
     result.height = size.height;
     result.pixels = AllocatePixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
-
-    kernel::SamplingPlan plan;
-    plan.source = source.pixels.data();
-    plan.sourceWidth = source.width;
-    plan.sourceHeight = source.height;
     plan.out = result.pixels.data();
-    plan.outWidth = size.width;
-    plan.outHeight = size.height;
-    plan.sin16 = f.sin16;
-    plan.cos16 = f.cos16;
-    plan.firstX = -(size.width - 1 - centre.hx);
-    plan.firstY = -(size.height - 1 - centre.hy);
-    plan.fill = fill;
     kernel::Sample(plan, instructions);
     return result;
 }
+
+namespace kernel {
+
+SamplingPlan PlanTurn(const PixelBuffer32& source, const FixedRotation& f, uint32_t fill) {
+    const RotatedSize size = ComputeRotatedSize(source.width, source.height, f.sin16, f.cos16);
+    SamplingPlan plan;
+    plan.source = source.pixels.data();
+    plan.sourceWidth = source.width;
+    plan.sourceHeight = source.height;
+    plan.sin16 = f.sin16;
+    plan.cos16 = f.cos16;
+    plan.fill = fill;
+    if (size.width == 0 || size.height == 0) {
+        return plan;
+    }
+    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
+    plan.outWidth = size.width;
+    plan.outHeight = size.height;
+    plan.firstX = -(size.width - 1 - centre.hx);
+    plan.firstY = -(size.height - 1 - centre.hy);
+    return plan;
+}
+
+} // namespace kernel
 
 } // namespace swivex
