@@ -1,9 +1,5 @@
 #include "core/rotation.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -18,23 +14,10 @@ namespace {
 // The extended-precision value nearest pi.
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
-// Large results are fresh memory whose first touch costs a page fault per 4 KiB page; asking
-// for huge pages before the kernel first writes the memory makes that some 30 times cheaper
-// here. Only whole 2 MiB blocks inside the buffer are advised, so no other allocation is
-// affected. The pixels are left unwritten: the sampling pass writes every one.
+// The pixels are left unwritten: the sampling pass writes every one. Large results lie on
+// huge pages (see PixelVector's allocator), so their first touch is cheap.
 PixelVector AllocatePixels(size_t count) {
     PixelVector pixels;
-    pixels.reserve(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(pixels.data());
-    const uintptr_t end = begin + count * sizeof(uint32_t);
-    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = end & ~(kHugePage - 1);
-    if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // a hint only
-    }
-#endif
     pixels.resize(count);
     return pixels;
 }

@@ -70,6 +70,9 @@ void SampleMappedPortable(const uint32_t* centre, int32_t sourceWidth, uint32_t 
                           const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count);
 void SampleMappedAvx2(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
                       const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count);
+// Asks for the cache lines of those pixels (to the second-level cache); nothing is read.
+void PrefetchMapped(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
+                    const uint32_t* columnU, const uint32_t* columnV, int32_t count);
 void SampleMappedAvx512(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
                         const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count);
 } // namespace detail

@@ -9,6 +9,18 @@
 
 namespace swivex::kernel::detail {
 
+void PrefetchMapped(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
+                    const uint32_t* columnU, const uint32_t* columnV, int32_t count) {
+    // Addresses formed as integers: a position off the picture is only a hint, never read.
+    const auto at = reinterpret_cast<uintptr_t>(centre);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = static_cast<int32_t>(rowV + columnV[i]) >> 16;
+        const int32_t column = static_cast<int32_t>(rowU + columnU[i]) >> 16;
+        const intptr_t offset = static_cast<intptr_t>(row) * sourceWidth + column;
+        __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<uintptr_t>(offset * 4)), 0, 2);
+    }
+}
+
 void SampleMappedPortable(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
                           const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {

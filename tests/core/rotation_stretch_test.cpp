@@ -115,6 +115,23 @@ TEST(RotateStretched, MatchesTheTurnThenTheStretchAtTheSizeLimit) {
     }
 }
 
+// A source over 8 MiB is read with the next row's lines asked for ahead: same pixels.
+TEST(RotateStretched, MatchesTheTurnThenTheStretchOnALargePicture) {
+    std::mt19937_64 rng(17);
+    const PixelBuffer32 source = RandomPicture(rng, 2100, 1100);
+    const long double angles[] = {30, -17.25L, 90, 181, 269.99L};
+    for (long double angle : angles) {
+        const PixelBuffer32 turned = reference::RotatePixels(source, angle, 0x12345678);
+        const StretchTarget target{301, 205, {-3, 10, 290, 215}};
+        const PixelBuffer32 want = reference::StretchWindow(turned, target.destWidth, target.destHeight, target.window);
+        for (SamplingInstructions instructions : kInstructionSets) {
+            PixelBuffer32 got;
+            RotateStretched(source, angle, 0x12345678, target, got, instructions);
+            EXPECT_EQ(got, want) << static_cast<double>(angle);
+        }
+    }
+}
+
 TEST(RotateStretched, EmptyTurnsAndWindowsGiveNothing) {
     std::mt19937_64 rng(3);
     const PixelBuffer32 source = RandomPicture(rng, 4, 3);
