@@ -151,6 +151,7 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             Figures& f = figures_[run.run_name.function_name + "/" + run.run_name.args];
             f.ms = run.GetAdjustedRealTime();
+            f.cpuMs = run.GetAdjustedCPUTime();
             const auto faults = run.counters.find("faults_per_step");
             const auto rss = run.counters.find("rss_KiB");
             f.faults = faults != run.counters.end() ? faults->second.value : 0;
@@ -161,17 +162,20 @@ public:
         ConsoleReporter::Finalize();
         const auto copy = figures_.find("BM_MemcpyOfTheFrame/");
         if (copy == figures_.end() || copy->second.ms <= 0) return;
-        std::printf("\nmemcpy of the 723 x 652 frame: %.3f ms\n", copy->second.ms);
-        std::printf("%-12s %-12s %10s %10s %10s %14s %10s\n", "picture", "mode", "step ms", "% of 10ms",
-                    "x memcpy", "faults/step", "RSS KiB");
+        // On a shared machine the processor time is the steadier figure; both are given.
+        std::printf("\nmemcpy of the 723 x 652 frame: %.3f ms (processor time %.3f ms)\n", copy->second.ms,
+                    copy->second.cpuMs);
+        std::printf("%-12s %-12s %10s %10s %10s %10s %10s %14s %10s\n", "picture", "mode", "step ms", "% of 10ms",
+                    "x memcpy", "cpu ms", "x memcpy", "faults/step", "RSS KiB");
         for (const PictureSize& p : kPictures) {
             for (const char* mode : {"Opaque", "Transparent"}) {
                 const std::string key = std::string("BM_Step") + mode + "/" + std::to_string(p.width) + "/" +
                                         std::to_string(p.height);
                 const auto f = figures_.find(key);
                 if (f == figures_.end()) continue;
-                std::printf("%5d x %-4d  %-12s %10.3f %10.1f %10.2f %14.2f %10.0f\n", p.width, p.height, mode,
-                            f->second.ms, f->second.ms * 10.0, f->second.ms / copy->second.ms, f->second.faults,
+                std::printf("%5d x %-4d  %-12s %10.3f %10.1f %10.2f %10.3f %10.2f %14.2f %10.0f\n", p.width,
+                            p.height, mode, f->second.ms, f->second.ms * 10.0, f->second.ms / copy->second.ms,
+                            f->second.cpuMs, f->second.cpuMs / copy->second.cpuMs, f->second.faults,
                             f->second.rssKiB);
             }
         }
@@ -181,7 +185,7 @@ public:
 
 private:
     struct Figures {
-        double ms = 0, faults = 0, rssKiB = 0;
+        double ms = 0, cpuMs = 0, faults = 0, rssKiB = 0;
     };
     std::map<std::string, Figures> figures_;
 };
