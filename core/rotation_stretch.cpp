@@ -51,9 +51,10 @@ void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint
         return;
     }
     const int32_t w = window.Width(), h = window.Height();
+    // Sized first, so that a failed allocation leaves out as it was.
+    out.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)); // every pixel is written below
     out.width = w;
     out.height = h;
-    out.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)); // every pixel is written below
 
     // Per window column: the turned column it shows, and that column's share of the sums
     // u = x*C - y*S and v = x*S + y*C. Wrapped to 32 bits: the sums of in-picture pixels fit.
