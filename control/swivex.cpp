@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/placement.h"
+#include "core/rotation_stretch.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/rotate_bitmap.h"
@@ -33,7 +34,6 @@ TSwivex::TSwivex(TComponent* owner) : TGraphicControl(owner) {
     SetControlStyle(ControlStyle() | csReplicatable);
     picture_ = std::make_unique<TPicture>();
     picture_->OnChange = [this](TObject* sender) { PictureChanged(sender); };
-    rotatedBitmap_ = std::make_unique<TBitmap>();
     uniqueSize_ = true;
     SetHeight(105);
     SetWidth(105);
@@ -48,6 +48,7 @@ TSwivex::~TSwivex() {
     sourceBitmap_ = nullptr;
     ownsSourceBitmap_ = false;
     rotatedBitmap_.reset();
+    shown_.reset();
     picture_.reset();
 }
 
@@ -75,7 +76,7 @@ void TSwivex::SetAngle(long double angleDegrees) {
 
 TRect TSwivex::PaintedArea() const {
     // Not through the cache: a turn leaves the caches dropped until the next paint.
-    return rotatedBitmap_->Empty() ? TRect{} : FreshDestRect();
+    return TurnEmpty() ? TRect{} : FreshDestRect();
 }
 
 void TSwivex::SetCenter(bool value) {
@@ -129,7 +130,10 @@ void TSwivex::SetTransparent(bool value) {
         if (sourceBitmap_) {
             sourceBitmap_->SetTransparent(g->Transparent());
         }
-        rotatedBitmap_->SetTransparent(g->Transparent());
+        turn_.transparent = g->Transparent();
+        if (rotatedBitmap_) {
+            rotatedBitmap_->SetTransparent(turn_.transparent);
+        }
     }
     Invalidate();
 }
@@ -140,7 +144,11 @@ void TSwivex::SetPicture(const TPicture* value) {
 
 void TSwivex::PictureChanged(TObject*) {
     if (InState(csLoading)) {
-        // The graphic may have been replaced: a borrowed source may be released already.
+        // The graphic may have been replaced: a borrowed source may be released already, and
+        // with it what the turn would be made from.
+        if (sourceBitmap_ && !ownsSourceBitmap_) {
+            ForgetTurn();
+        }
         DropBorrowedSource();
         return;
     }
@@ -161,7 +169,7 @@ void TSwivex::PictureChanged(TObject*) {
             if (uniqueSize_) {
                 SetBounds(Left(), Top(), diagonalSize_, diagonalSize_);
             } else {
-                SetBounds(Left(), Top(), rotatedBitmap_->Width(), rotatedBitmap_->Height());
+                SetBounds(Left(), Top(), turn_.width, turn_.height);
             }
         }
     } catch (...) {
@@ -205,8 +213,7 @@ void TSwivex::BuildSourceBitmap() {
             } catch (...) {
                 if (hadBorrowed) {
                     // Nothing left to turn: show nothing rather than a picture that is gone.
-                    rotatedBitmap_->SetWidth(0);
-                    rotatedBitmap_->SetHeight(0);
+                    ForgetTurn();
                 }
                 throw;
             }
@@ -222,15 +229,65 @@ void TSwivex::BuildSourceBitmap() {
 
 void TSwivex::BuildRotatedBitmap() {
     if (!sourceBitmap_) {
-        rotatedBitmap_->SetWidth(0);
-        rotatedBitmap_->SetHeight(0);
+        ForgetTurn();
         return;
     }
+    // Only the turn's size and fill are settled here; its pixels are computed at the size they
+    // are shown, when painted, and the whole turned bitmap when RotatedBitmap is asked for.
     const TColor fill = sourceBitmap_->TransparentColor() & static_cast<TColor>(0xFDFFFFFF);
-    std::unique_ptr<TBitmap> turned = RotateBitmap(*sourceBitmap_, fill, angle_);
-    turned->SetTransparentColor(fill);
-    turned->SetTransparent(sourceBitmap_->Transparent());
-    rotatedBitmap_ = std::move(turned);
+    const RotatedSize size = RotatedBitmapSize(*sourceBitmap_, angle_); // throws as RotateBitmap does
+    Turn next;
+    next.angle = angle_;
+    next.fill = fill;
+    next.fillPixel = FillPixelOf(fill);
+    next.width = size.width;
+    next.height = size.height;
+    next.transparent = sourceBitmap_->Transparent();
+    next.fromSource = true;
+    next.generation = turn_.generation + 1;
+    turn_ = next;
+    rotatedBitmap_.reset();
+}
+
+void TSwivex::ForgetTurn() {
+    turn_.width = 0;
+    turn_.height = 0;
+    turn_.fromSource = false;
+    ++turn_.generation;
+    rotatedBitmap_.reset();
+}
+
+const TBitmap& TSwivex::RotatedBitmap() const {
+    if (!rotatedBitmap_) {
+        std::unique_ptr<TBitmap> made;
+        if (turn_.fromSource && sourceBitmap_) {
+            made = RotateBitmap(*sourceBitmap_, turn_.fill, turn_.angle);
+            made->SetTransparentColor(turn_.fill);
+        } else {
+            made = std::make_unique<TBitmap>();
+        }
+        made->SetTransparent(turn_.transparent);
+        rotatedBitmap_ = std::move(made);
+    }
+    return *rotatedBitmap_;
+}
+
+const TBitmap& TSwivex::ShownBitmap(const TRect& dest) {
+    // The platform clips a control to its bounds, so nothing outside them is ever shown.
+    const TRect area = dest.Intersected({0, 0, Width(), Height()});
+    if (!shown_) {
+        shown_ = std::make_unique<TBitmap>();
+    }
+    if (shownFor_.generation != turn_.generation || shownFor_.dest != dest || shownFor_.area != area) {
+        // Memory is kept from the last result while it is large enough.
+        PixelBuffer32& pixels = shown_->Pixels();
+        const StretchTarget target{dest.Width(), dest.Height(), area.Moved(-dest.Left, -dest.Top)};
+        RotateStretched(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel, target, pixels);
+        shown_->SetTransparentColor(turn_.fill);
+        shownFor_ = {turn_.generation, dest, area};
+    }
+    shown_->SetTransparent(turn_.transparent);
+    return *shown_;
 }
 
 bool TSwivex::CanAutoSize(int32_t& newWidth, int32_t& newHeight) {
@@ -239,10 +296,10 @@ bool TSwivex::CanAutoSize(int32_t& newWidth, int32_t& newHeight) {
     }
     const TAlign align = Align();
     if (align == alNone || align == alLeft || align == alRight) {
-        newWidth = uniqueSize_ ? diagonalSize_ : rotatedBitmap_->Width();
+        newWidth = uniqueSize_ ? diagonalSize_ : turn_.width;
     }
     if (align == alNone || align == alTop || align == alBottom) {
-        newHeight = uniqueSize_ ? diagonalSize_ : rotatedBitmap_->Height();
+        newHeight = uniqueSize_ ? diagonalSize_ : turn_.height;
     }
     return true;
 }
@@ -283,8 +340,8 @@ TRect TSwivex::FreshDestRect() const {
     DestRectInput in;
     in.flags = {stretch_, proportional_, center_, uniqueSize_};
     in.diagonalSize = diagonalSize_;
-    in.turnedWidth = rotatedBitmap_->Width();
-    in.turnedHeight = rotatedBitmap_->Height();
+    in.turnedWidth = turn_.width;
+    in.turnedHeight = turn_.height;
     in.clientWidth = ClientWidth();
     in.clientHeight = ClientHeight();
     return ComputeDestRect(in);
@@ -292,14 +349,14 @@ TRect TSwivex::FreshDestRect() const {
 
 void TSwivex::CalcOutlineRegion() {
     DeleteObject(outlineRegion_);
-    if (!sourceBitmap_ || rotatedBitmap_->Empty()) {
+    if (!sourceBitmap_ || TurnEmpty()) {
         return; // the scale factors divide by the turned size
     }
     const TGraphic* g = picture_->Graphic();
     OutlineInput in;
     in.frame.angleDegrees = angle_;
-    in.frame.turnedWidth = rotatedBitmap_->Width();
-    in.frame.turnedHeight = rotatedBitmap_->Height();
+    in.frame.turnedWidth = turn_.width;
+    in.frame.turnedHeight = turn_.height;
     in.frame.pictureWidth = g ? g->Width() : 0;
     in.frame.pictureHeight = g ? g->Height() : 0;
     in.sourceWidth = sourceBitmap_->Width();
@@ -313,15 +370,20 @@ void TSwivex::CalcOutlineRegion() {
 
 void TSwivex::Paint() {
     TCanvas& canvas = Canvas();
-    if (!rotatedBitmap_->Empty()) {
-        if (rotatedBitmap_->Transparent()) {
-            canvas.StretchDraw(GetDestRect(), *rotatedBitmap_);
+    if (!TurnEmpty() && sourceBitmap_) {
+        // The same pixels as stretching the whole turned bitmap into the destination
+        // rectangle, already at the size shown: drawn one to one.
+        const TRect dest = GetDestRect();
+        const TBitmap& shown = ShownBitmap(dest);
+        const TRect at = shownFor_.area;
+        if (turn_.transparent) {
+            canvas.StretchDraw(at, shown);
         } else {
             // Restored on every way out, so no other control ever sees the outline.
             TSavedDC saved(canvas);
             canvas.SelectClipRgn(GetOutlineRegion());
             canvas.IntersectClipRect(0, 0, Width(), Height());
-            canvas.StretchDraw(GetDestRect(), *rotatedBitmap_);
+            canvas.StretchDraw(at, shown);
         }
     }
     if (InState(csDesigning)) {

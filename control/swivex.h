@@ -2,9 +2,11 @@
 // TSwivex: a windowless control that shows its picture turned by any angle, fitted into its
 // area, with the corners the turn adds either see-through (Transparent) or clipped away.
 //
-// The picture is turned only when it or the angle changes, never while painting: the turned
-// bitmap is kept, and so are the destination rectangle and the clip outline until something
-// they depend on changes.
+// The picture is turned only when it or the angle changes, never while painting, and only at
+// the size it is shown: the visible part of the destination rectangle is computed straight
+// from the picture's pixels and kept until the turn, the rectangle or the control's size
+// changes, and so are the destination rectangle and the clip outline. The whole turned
+// bitmap is made only when something asks for it.
 
 #include <cstdint>
 #include <memory>
@@ -54,8 +56,9 @@ public:
     // the picture has no graphic or an empty one.
     const TBitmap* SourceBitmap() const { return sourceBitmap_; }
     bool OwnsSourceBitmap() const { return ownsSourceBitmap_; }
-    // The turned picture; empty (0 x 0) when there is nothing to show.
-    const TBitmap& RotatedBitmap() const { return *rotatedBitmap_; }
+    // The turned picture; empty (0 x 0) when there is nothing to show. Made on first use after
+    // a change (painting never needs it) and then kept.
+    const TBitmap& RotatedBitmap() const;
 
     // Cached placement: the destination rectangle (control coordinates) and the clip outline
     // (device coordinates of the parent's surface, still owned by the control; null when no
@@ -79,6 +82,11 @@ private:
     void PictureChanged(TObject* sender);
     void BuildSourceBitmap();
     void BuildRotatedBitmap();
+    // The turned picture stretched into dest, for the part of dest inside the control; made
+    // again only when the turn, dest or the control's size changed.
+    const TBitmap& ShownBitmap(const TRect& dest);
+    bool TurnEmpty() const { return turn_.width == 0 || turn_.height == 0; }
+    void ForgetTurn();
     void CalcOutlineRegion();
     // Where Paint can change pixels: the destination rectangle, or nothing without a picture.
     TRect PaintedArea() const;
@@ -95,7 +103,27 @@ private:
     bool uniqueSize_ = true;
     int32_t diagonalSize_ = 0;
     TBitmap* sourceBitmap_ = nullptr; // borrowed from the picture, or owned when ownsSourceBitmap_
-    std::unique_ptr<TBitmap> rotatedBitmap_;
+    // The turn in force: what RotatedBitmap shows, settled by BuildRotatedBitmap.
+    struct Turn {
+        long double angle = 0;
+        TColor fill = 0;         // the turned bitmap's transparent colour
+        uint32_t fillPixel = 0;  // the pixel its uncovered corners hold
+        int32_t width = 0;       // the turned size; 0 x 0 when there is nothing to show
+        int32_t height = 0;
+        bool transparent = false; // the turned bitmap's flag
+        bool fromSource = false;  // settled from a source bitmap, even if the turn is empty
+        uint64_t generation = 0; // counts the turns, so that a kept result knows its own
+    };
+    Turn turn_;
+    mutable std::unique_ptr<TBitmap> rotatedBitmap_; // made from turn_ when asked for
+    // What painting copies: the part of the destination rectangle inside the control.
+    struct Shown {
+        uint64_t generation = 0;
+        TRect dest;
+        TRect area; // control coordinates
+    };
+    std::unique_ptr<TBitmap> shown_;
+    Shown shownFor_;
     bool ownsSourceBitmap_ = false;
     TRect destRect_;
     HRGN outlineRegion_;

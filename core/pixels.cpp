@@ -1,9 +1,8 @@
 #include "core/pixels.h"
 
-#include <array>
-#include <mutex>
-
-#include "core/pixel_memory_p.h"
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace swivex {
 
@@ -11,71 +10,38 @@ namespace detail {
 
 namespace {
 
-// Below this the C library keeps freed memory for reuse by itself.
-constexpr std::size_t kKeepFromBytes = std::size_t{32} << 20;
-// Larger blocks are never kept, so at most twice this stays held after a picture closes.
-constexpr std::size_t kKeepAtMostBytes = std::size_t{256} << 20;
+// Large pictures are read at scattered places (a turn shown at screen size touches one pixel
+// in many per source line), so with 4 KiB pages nearly every read also misses the address
+// cache. Their memory is therefore aligned to whole 2 MiB pages and advised to use them,
+// which also makes the first touch of fresh memory far cheaper than one fault per 4 KiB.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePagesFromBytes = std::size_t{8} << 20;
 
-struct KeptBlock {
-    void* block = nullptr;
-    std::size_t bytes = 0;
-};
+bool UsesHugePages(std::size_t bytes) { return bytes >= kHugePagesFromBytes; }
 
-// Two blocks: a turn holds the old picture while the new one is made, and reads a copy of
-// the source besides.
-struct KeptBlocks {
-    std::mutex lock;
-    std::array<KeptBlock, 2> blocks;
-};
-
-// Never destroyed: buffers in objects destroyed at exit still come back here.
-KeptBlocks& Kept() {
-    static KeptBlocks* const kept = new KeptBlocks;
-    return *kept;
-}
+std::size_t WholeHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
 } // namespace
 
 void* AllocatePixelMemory(std::size_t bytes) {
-    if (bytes >= kKeepFromBytes) {
-        KeptBlocks& kept = Kept();
-        const std::lock_guard<std::mutex> hold(kept.lock);
-        for (KeptBlock& k : kept.blocks) {
-            // Not much larger than asked for, so little memory is held in vain.
-            if (k.block && k.bytes >= bytes && k.bytes - bytes <= bytes / 4) {
-                return std::exchange(k, KeptBlock{}).block;
-            }
-        }
+    if (!UsesHugePages(bytes)) {
+        return ::operator new(bytes);
     }
-    return ::operator new(bytes);
+    const std::size_t whole = WholeHugePages(bytes);
+    void* block = ::operator new(whole, std::align_val_t{kHugePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(block, whole, MADV_HUGEPAGE); // a hint only: without it the pages are small
+#endif
+    return block;
 }
 
 void FreePixelMemory(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
-    if (bytes < kKeepFromBytes || bytes > kKeepAtMostBytes) {
+    if (!UsesHugePages(bytes)) {
         ::operator delete(block);
         return;
     }
-    KeptBlocks& kept = Kept();
-    void* evicted = nullptr;
-    {
-        const std::lock_guard<std::mutex> hold(kept.lock);
-        // The newest block goes first; the oldest one leaves.
-        evicted = kept.blocks[1].block;
-        kept.blocks[1] = kept.blocks[0];
-        kept.blocks[0] = {block, bytes};
-    }
-    ::operator delete(evicted);
-}
-
-void ReleaseKeptPixelMemory() noexcept {
-    KeptBlocks& kept = Kept();
-    std::array<KeptBlock, 2> released;
-    {
-        const std::lock_guard<std::mutex> hold(kept.lock);
-        released = std::exchange(kept.blocks, {});
-    }
-    for (KeptBlock& k : released) ::operator delete(k.block);
+    ::operator delete(block, std::align_val_t{kHugePage});
 }
 
 } // namespace detail

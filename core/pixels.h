@@ -13,10 +13,8 @@
 namespace swivex {
 
 namespace detail {
-// Memory for pixel buffers. Blocks too large for the C library to keep (it returns them to
-// the system at once) are kept, a few at a time, for the next buffer of about their size:
-// a picture turned step by step then reuses its memory instead of paying a page fault per
-// 4 KiB on every step.
+// Memory for pixel buffers: large blocks lie on whole 2 MiB pages, which the system is asked
+// to back with huge pages.
 void* AllocatePixelMemory(std::size_t bytes);
 void FreePixelMemory(void* block, std::size_t bytes) noexcept;
 } // namespace detail

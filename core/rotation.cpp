@@ -1,9 +1,5 @@
 #include "core/rotation.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -18,23 +14,10 @@ namespace {
 // The extended-precision value nearest pi.
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
-// Large results are fresh memory whose first touch costs a page fault per 4 KiB page; asking
-// for huge pages before the kernel first writes the memory makes that some 30 times cheaper
-// here. Only whole 2 MiB blocks inside the buffer are advised, so no other allocation is
-// affected. The pixels are left unwritten: the sampling pass writes every one.
+// The pixels are left unwritten: the sampling pass writes every one. Large results lie on
+// huge pages (see PixelVector's allocator), so their first touch is cheap.
 PixelVector AllocatePixels(size_t count) {
     PixelVector pixels;
-    pixels.reserve(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(pixels.data());
-    const uintptr_t end = begin + count * sizeof(uint32_t);
-    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = end & ~(kHugePage - 1);
-    if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE); // a hint only
-    }
-#endif
     pixels.resize(count);
     return pixels;
 }
@@ -112,27 +95,38 @@ PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees
     if (size.width == 0 || size.height == 0) {
         return {};
     }
-    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
-
+    kernel::SamplingPlan plan = kernel::PlanTurn(source, f, fill);
     PixelBuffer32 result;
     result.width = size.width;
     result.height = size.height;
     result.pixels = AllocatePixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
-
-    kernel::SamplingPlan plan;
-    plan.source = source.pixels.data();
-    plan.sourceWidth = source.width;
-    plan.sourceHeight = source.height;
     plan.out = result.pixels.data();
-    plan.outWidth = size.width;
-    plan.outHeight = size.height;
-    plan.sin16 = f.sin16;
-    plan.cos16 = f.cos16;
-    plan.firstX = -(size.width - 1 - centre.hx);
-    plan.firstY = -(size.height - 1 - centre.hy);
-    plan.fill = fill;
     kernel::Sample(plan, instructions);
     return result;
 }
+
+namespace kernel {
+
+SamplingPlan PlanTurn(const PixelBuffer32& source, const FixedRotation& f, uint32_t fill) {
+    const RotatedSize size = ComputeRotatedSize(source.width, source.height, f.sin16, f.cos16);
+    SamplingPlan plan;
+    plan.source = source.pixels.data();
+    plan.sourceWidth = source.width;
+    plan.sourceHeight = source.height;
+    plan.sin16 = f.sin16;
+    plan.cos16 = f.cos16;
+    plan.fill = fill;
+    if (size.width == 0 || size.height == 0) {
+        return plan;
+    }
+    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
+    plan.outWidth = size.width;
+    plan.outHeight = size.height;
+    plan.firstX = -(size.width - 1 - centre.hx);
+    plan.firstY = -(size.height - 1 - centre.hy);
+    return plan;
+}
+
+} // namespace kernel
 
 } // namespace swivex

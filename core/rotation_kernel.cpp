@@ -51,17 +51,6 @@ RowSums SumsAtColumnZero(const SamplingPlan& plan, int32_t row) {
     return {x * plan.cos16 - y * plan.sin16, x * plan.sin16 + y * plan.cos16};
 }
 
-// Writes the fill pixel in blocks of eight: the fixed-size copies become vector stores on
-// every processor, where a plain loop stays one store per pixel.
-void Fill(uint32_t* out, int64_t count, uint32_t fill) {
-    uint32_t block[8];
-    std::fill_n(block, 8, fill);
-    for (; count >= 8; count -= 8, out += 8) {
-        std::memcpy(out, block, sizeof block);
-    }
-    std::fill_n(out, count, fill);
-}
-
 using SpanSampler = void (*)(const uint32_t*, int32_t, uint32_t, uint32_t, int32_t, int32_t,
                              uint32_t*, int32_t);
 
@@ -70,11 +59,11 @@ ColumnRange FillOutside(const SamplingPlan& plan, int32_t row) {
     const ColumnRange inside = InsideColumns(plan, row);
     uint32_t* line = plan.out + int64_t{row} * plan.outWidth;
     if (inside.begin >= inside.end) {
-        Fill(line, plan.outWidth, plan.fill);
+        FillPixels(line, plan.outWidth, plan.fill);
         return {0, 0};
     }
-    Fill(line, inside.begin, plan.fill);
-    Fill(line + inside.end, plan.outWidth - inside.end, plan.fill);
+    FillPixels(line, inside.begin, plan.fill);
+    FillPixels(line + inside.end, plan.outWidth - inside.end, plan.fill);
     return inside;
 }
 
@@ -234,6 +223,17 @@ void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
             SampleSpan(plan, centre, sampler, row, inside.begin, inside.end);
         }
     }
+}
+
+// Writes the fill pixel in blocks of eight: the fixed-size copies become vector stores on
+// every processor, where a plain loop stays one store per pixel.
+void FillPixels(uint32_t* out, int64_t count, uint32_t fill) {
+    uint32_t block[8];
+    std::fill_n(block, 8, fill);
+    for (; count >= 8; count -= 8, out += 8) {
+        std::memcpy(out, block, sizeof block);
+    }
+    std::fill_n(out, count, fill);
 }
 
 namespace detail {

@@ -27,6 +27,10 @@ struct SamplingPlan {
     uint32_t fill = 0;
 };
 
+// The plan of turning source with the factors f: the turned size (0 x 0 for an empty turn),
+// the sums of output pixel (0, 0), the factors and the fill. out is left null.
+SamplingPlan PlanTurn(const PixelBuffer32& source, const FixedRotation& f, uint32_t fill);
+
 // Output columns [begin, end) of one row; empty when begin >= end.
 struct ColumnRange {
     int32_t begin = 0;
@@ -40,6 +44,9 @@ ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row);
 // True when this processor runs the AVX2 path, and the AVX-512 one.
 bool HasAvx2();
 bool HasAvx512();
+
+// Writes count fill pixels from out on.
+void FillPixels(uint32_t* out, int64_t count, uint32_t fill);
 
 // Writes every output pixel of plan.out.
 void Sample(const SamplingPlan& plan, SamplingInstructions instructions);
@@ -56,6 +63,21 @@ void SampleSpanAvx512(const uint32_t* centre, int32_t sourceWidth, uint32_t u, u
 // The same pixels; also fetches the source lines a few output rows ahead into the cache.
 void SampleSpanAvx2Prefetching(const uint32_t* centre, int32_t sourceWidth, uint32_t u, uint32_t v,
                                int32_t cos16, int32_t sin16, uint32_t* out, int32_t count);
+
+// The samplers of a stretched turn: pixel i takes the sums rowU + columnU[i] and
+// rowV + columnV[i] (wrapping), all in the picture.
+void SampleMappedPortable(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
+                          const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count);
+void SampleMappedAvx2(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
+                      const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count);
+// Asks for the cache lines of those pixels (to the second-level cache); nothing is read.
+void PrefetchMapped(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
+                    const uint32_t* columnU, const uint32_t* columnV, int32_t count);
+void SampleMappedAvx512(const uint32_t* centre, int32_t sourceWidth, uint32_t rowU, uint32_t rowV,
+                        const uint32_t* columnU, const uint32_t* columnV, uint32_t* out, int32_t count);
 } // namespace detail
+
+using MappedSampler = void (*)(const uint32_t*, int32_t, uint32_t, uint32_t, const uint32_t*,
+                               const uint32_t*, uint32_t*, int32_t);
 
 } // namespace swivex::kernel

@@ -1,10 +1,20 @@
-// One auto-rotate step of TSwivex at the demonstration window's size: a new angle (turn of a
-// 655 x 649 picture) and a paint into a 723 x 652 surface, opaque and transparent, beside a
-// memcpy of the painted surface.
+// One auto-rotate step of TSwivex in the demonstration window's picture area (723 x 652,
+// Proportional and Center on, as the first picture): a new angle one degree on, then a paint
+// of the whole area through the parent. Pictures from the demo's rocket (246 x 294) to a
+// 6000 x 4000 photo, opaque and transparent, beside a memcpy of the 723 x 652 frame. A closing
+// table gives per picture the median step, its share of the 10 ms timer interval, the ratio to
+// the memcpy, the minor page faults per step and the resident size; then the resident size
+// over 10,000 steps and the process's peak resident size.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "control/swivex.h"
@@ -16,59 +26,177 @@
 namespace swivex {
 namespace {
 
+constexpr int32_t kAreaWidth = 723, kAreaHeight = 652;
+
+struct PictureSize {
+    int32_t width, height;
+};
+constexpr PictureSize kPictures[] = {{246, 294}, {655, 649}, {1920, 1080}, {4000, 3000}, {6000, 4000}};
+
 class Host : public TWinControl {
 public:
-    Host() : TWinControl(nullptr) { SetBounds(0, 0, 723, 652); }
+    Host() : TWinControl(nullptr) { SetBounds(0, 0, kAreaWidth, kAreaHeight); }
     void InvalidateRect(const TRect&) override {}
 };
 
-std::unique_ptr<TBitmap> Picture655() {
+std::unique_ptr<TBitmap> NoisePicture(int32_t width, int32_t height) {
     PixelBuffer32 px;
-    px.width = 655;
-    px.height = 649;
-    px.pixels.resize(static_cast<std::size_t>(655) * 649);
+    px.width = width;
+    px.height = height;
+    px.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < px.pixels.size(); ++i) {
         px.pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
     }
     return TBitmap::FromPixels(std::move(px));
 }
 
-void TurnAndPaint(benchmark::State& state, bool transparent) {
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stol(line.substr(std::strlen(field)));
+        }
+    }
+    return 0;
+}
+
+// The control as the demo's first picture: filling the area, Proportional and Center on.
+struct Scene {
     Host host;
-    auto* s = new TSwivex(&host);
-    s->SetParent(&host);
-    s->SetAlign(alClient);
-    s->SetCenter(true);
-    s->SetTransparent(transparent);
-    auto picture = Picture655();
-    s->Picture().SetGraphic(picture.get());
+    TSwivex* control = new TSwivex(&host);
     TBitmap surface;
-    surface.SetSize(723, 652);
     long double angle = 0;
-    for (auto _ : state) {
+
+    Scene(PictureSize size, bool transparent) {
+        control->SetParent(&host);
+        control->SetAlign(alClient);
+        control->SetProportional(true);
+        control->SetCenter(true);
+        control->SetTransparent(transparent);
+        {
+            auto picture = NoisePicture(size.width, size.height);
+            control->Picture().SetGraphic(picture.get()); // the control's picture holds a copy
+        }
+        surface.SetSize(kAreaWidth, kAreaHeight);
+    }
+    void Step() {
         angle += 1;
-        s->SetAngle(angle);
+        control->SetAngle(angle);
         host.PaintControls(surface.Canvas(), host.ClientRect());
         benchmark::DoNotOptimize(surface.Pixels().pixels.data());
     }
+};
+
+void Step(benchmark::State& state, bool transparent) {
+    Scene scene({static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))}, transparent);
+    scene.Step(); // first-use work (the kept buffers) is not a step's
+    const long faults = MinorFaults();
+    long steps = 0;
+    for (auto _ : state) {
+        scene.Step();
+        ++steps;
+    }
+    state.counters["faults_per_step"] = static_cast<double>(MinorFaults() - faults) / static_cast<double>(steps);
+    state.counters["rss_KiB"] = static_cast<double>(StatusKiB("VmRSS:"));
 }
 
-void BM_TurnAndPaintOpaque(benchmark::State& state) { TurnAndPaint(state, false); }
-void BM_TurnAndPaintTransparent(benchmark::State& state) { TurnAndPaint(state, true); }
+void BM_StepOpaque(benchmark::State& state) { Step(state, false); }
+void BM_StepTransparent(benchmark::State& state) { Step(state, true); }
 
-void BM_MemcpyOfTheSurface(benchmark::State& state) {
-    std::vector<uint32_t> a(static_cast<std::size_t>(723) * 652, 1), b(a.size());
+void PictureArgs(benchmark::internal::Benchmark* b) {
+    for (const PictureSize& p : kPictures) {
+        b->Args({p.width, p.height});
+    }
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_StepOpaque)->Apply(PictureArgs);
+BENCHMARK(BM_StepTransparent)->Apply(PictureArgs);
+
+void BM_MemcpyOfTheFrame(benchmark::State& state) {
+    std::vector<uint32_t> a(static_cast<std::size_t>(kAreaWidth) * kAreaHeight, 1), b(a.size());
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size() * 4);
         benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
     }
 }
+BENCHMARK(BM_MemcpyOfTheFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK(BM_TurnAndPaintOpaque)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TurnAndPaintTransparent)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyOfTheSurface)->Unit(benchmark::kMicrosecond);
+// The resident size must stay flat while a picture turns: nothing may pile up per step.
+void BM_ResidentOverTenThousandSteps(benchmark::State& state) {
+    Scene scene({static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))}, false);
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) scene.Step();
+        const long after100 = StatusKiB("VmRSS:");
+        for (int i = 100; i < 10000; ++i) scene.Step();
+        state.counters["rss_after_100_KiB"] = static_cast<double>(after100);
+        state.counters["rss_after_10000_KiB"] = static_cast<double>(StatusKiB("VmRSS:"));
+    }
+}
+BENCHMARK(BM_ResidentOverTenThousandSteps)->Args({655, 649})->Args({6000, 4000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The console table, then the closing table from the medians of the same run.
+class StepReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            Figures& f = figures_[run.run_name.function_name + "/" + run.run_name.args];
+            f.ms = run.GetAdjustedRealTime();
+            f.cpuMs = run.GetAdjustedCPUTime();
+            const auto faults = run.counters.find("faults_per_step");
+            const auto rss = run.counters.find("rss_KiB");
+            f.faults = faults != run.counters.end() ? faults->second.value : 0;
+            f.rssKiB = rss != run.counters.end() ? rss->second.value : 0;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto copy = figures_.find("BM_MemcpyOfTheFrame/");
+        if (copy == figures_.end() || copy->second.ms <= 0) return;
+        // On a shared machine the processor time is the steadier figure; both are given.
+        std::printf("\nmemcpy of the 723 x 652 frame: %.3f ms (processor time %.3f ms)\n", copy->second.ms,
+                    copy->second.cpuMs);
+        std::printf("%-12s %-12s %10s %10s %10s %10s %10s %14s %10s\n", "picture", "mode", "step ms", "% of 10ms",
+                    "x memcpy", "cpu ms", "x memcpy", "faults/step", "RSS KiB");
+        for (const PictureSize& p : kPictures) {
+            for (const char* mode : {"Opaque", "Transparent"}) {
+                const std::string key = std::string("BM_Step") + mode + "/" + std::to_string(p.width) + "/" +
+                                        std::to_string(p.height);
+                const auto f = figures_.find(key);
+                if (f == figures_.end()) continue;
+                std::printf("%5d x %-4d  %-12s %10.3f %10.1f %10.2f %10.3f %10.2f %14.2f %10.0f\n", p.width,
+                            p.height, mode, f->second.ms, f->second.ms * 10.0, f->second.ms / copy->second.ms,
+                            f->second.cpuMs, f->second.cpuMs / copy->second.cpuMs, f->second.faults,
+                            f->second.rssKiB);
+            }
+        }
+        std::printf("peak resident size of the process: %ld KiB (a 6000 x 4000 picture decodes to %d KiB)\n",
+                    StatusKiB("VmHWM:"), 6000 * 4000 * 4 / 1024);
+    }
+
+private:
+    struct Figures {
+        double ms = 0, cpuMs = 0, faults = 0, rssKiB = 0;
+    };
+    std::map<std::string, Figures> figures_;
+};
 
 } // namespace
 } // namespace swivex
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    swivex::StepReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,21 +11,31 @@ namespace swivex {
 
 namespace {
 
-// Blue from bits 16 to 23, green from 8 to 15, red from 0 to 7, the fourth byte from 24 to 31.
-uint32_t FillPixelOf(TColor color) {
-    const uint32_t c = static_cast<uint32_t>(ColorToRGB(color));
-    return (c & 0xFF000000u) | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
-} // namespace
-
-std::unique_ptr<TBitmap> RotateBitmap(const TBitmap& source, TColor fill, long double angleDegrees) {
-    const uint32_t fillPixel = FillPixelOf(fill);
-    const int32_t width = source.Width(), height = source.Height();
+void CheckTurnable(int32_t width, int32_t height) {
     if (!SourceFitsRotation(width, height)) {
         throw EPictureTooLarge("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                " pixels is too large to turn");
     }
+}
+
+} // namespace
+
+uint32_t FillPixelOf(TColor fill) {
+    const uint32_t c = static_cast<uint32_t>(ColorToRGB(fill));
+    return (c & 0xFF000000u) | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+RotatedSize RotatedBitmapSize(const TBitmap& source, long double angleDegrees) {
+    const int32_t width = source.Width(), height = source.Height();
+    CheckTurnable(width, height);
+    const FixedRotation f = ComputeFixedRotation(angleDegrees);
+    return ComputeRotatedSize(width, height, f.sin16, f.cos16);
+}
+
+std::unique_ptr<TBitmap> RotateBitmap(const TBitmap& source, TColor fill, long double angleDegrees) {
+    const uint32_t fillPixel = FillPixelOf(fill);
+    const int32_t width = source.Width(), height = source.Height();
+    CheckTurnable(width, height);
     try {
         PixelBuffer32 section; // the new bitmap's pixel memory, written once by the sampling pass
         {

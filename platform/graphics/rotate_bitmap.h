@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/rotation.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
 
@@ -15,5 +16,13 @@ namespace swivex {
 // and EPictureTooLarge for a source whose diagonal reaches 32768 pixels; then no bitmap is
 // made and no device context stays.
 std::unique_ptr<TBitmap> RotateBitmap(const TBitmap& source, TColor fill, long double angleDegrees);
+
+// The size of RotateBitmap's result for a finite angle, without turning; throws
+// EPictureTooLarge as RotateBitmap does.
+RotatedSize RotatedBitmapSize(const TBitmap& source, long double angleDegrees);
+
+// The pixel that RotateBitmap writes for a fill colour: blue from bits 16 to 23, green from 8
+// to 15, red from 0 to 7 and the fourth byte from 24 to 31 of ColorToRGB(fill).
+uint32_t FillPixelOf(TColor fill);
 
 } // namespace swivex

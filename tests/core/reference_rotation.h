@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/geometry.h"
 #include "core/rotation.h"
 
 namespace swivex::reference {
@@ -53,6 +54,30 @@ inline PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angle
             *out++ = (sx < static_cast<uint64_t>(W) && sy < static_cast<uint64_t>(H))
                          ? source.pixels[sy * static_cast<uint64_t>(W) + sx]
                          : fill;
+        }
+    }
+    return result;
+}
+
+// The window (destination pixels from the rectangle's top-left corner, clipped to it) of a
+// nearest-pixel stretch of turned into a destWidth x destHeight rectangle: pixel (i, j) shows
+// turned column (2i + 1) * NW / (2 * destWidth) and row (2j + 1) * NH / (2 * destHeight) from
+// the top. Bottom row first, like every PixelBuffer32.
+inline PixelBuffer32 StretchWindow(const PixelBuffer32& turned, int32_t destWidth, int32_t destHeight, TRect window) {
+    window = window.Intersected({0, 0, destWidth, destHeight});
+    if (turned.empty() || window.Empty()) {
+        return {};
+    }
+    PixelBuffer32 result;
+    result.width = window.Width();
+    result.height = window.Height();
+    result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
+    for (int64_t j = window.Top; j < window.Bottom; ++j) {
+        const int64_t fromTop = ((2 * j + 1) * turned.height) / (2 * int64_t{destHeight});
+        for (int64_t i = window.Left; i < window.Right; ++i) {
+            const int64_t column = ((2 * i + 1) * turned.width) / (2 * int64_t{destWidth});
+            result.at(static_cast<int32_t>(i - window.Left), static_cast<int32_t>(window.Bottom - 1 - j)) =
+                turned.at(static_cast<int32_t>(column), static_cast<int32_t>(turned.height - 1 - fromTop));
         }
     }
     return result;

@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-#include "core/pixel_memory_p.h"
 #include "core/rotation.h"
 #include "tests/core/reference_rotation.h"
 
@@ -138,10 +137,9 @@ TEST(RotatePixels, MatchesThePlainTranscriptionOnALargePicture) {
     }
 }
 
-// Results of over 32 MiB reuse memory kept from earlier ones, full of their old pixels: every
-// pixel must still be written. The angles go from larger to smaller results so that each
-// one fits in memory an earlier one left.
-TEST(RotatePixels, ALargeResultInReusedMemoryMatchesThePlainTranscription) {
+// Results of over 32 MiB, in memory on whole huge pages that earlier results may have left
+// behind: every pixel must still be written.
+TEST(RotatePixels, ALargeResultOnHugePagesMatchesThePlainTranscription) {
     std::mt19937_64 rng(13);
     const PixelBuffer32 source = RandomPicture(rng, 3000, 2000);
     const long double angles[] = {31, 30, 30.5L, 30, -150};
@@ -150,7 +148,6 @@ TEST(RotatePixels, ALargeResultInReusedMemoryMatchesThePlainTranscription) {
         ASSERT_GE(turned.pixels.size() * sizeof(uint32_t), std::size_t{32} << 20);
         EXPECT_TRUE(turned == reference::RotatePixels(source, angle, 0x0BADF00D)) << static_cast<double>(angle);
     }
-    detail::ReleaseKeptPixelMemory();
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The turned picture as it is shown: turned and stretched by nearest pixel into a destination
+// rectangle in one pass, only for the destination pixels that are asked for. The work follows
+// the size on screen, not the size of the picture. Standard library only.
+
+#include <cstdint>
+
+#include "core/geometry.h"
+#include "core/pixels.h"
+#include "core/rotation.h"
+
+namespace swivex {
+
+// A destination rectangle of destWidth x destHeight pixels into which the turned picture is
+// stretched, and the part of it to compute: window, in destination pixels counted from the
+// rectangle's top-left corner (y downwards).
+struct StretchTarget {
+    int32_t destWidth = 0;
+    int32_t destHeight = 0;
+    TRect window;
+};
+
+// Writes into out, bottom row first, the pixels that a nearest-pixel stretch of
+// RotatePixels(source, angleDegrees, fill) (NW x NH) into the destination rectangle shows in
+// the window: destination column i shows turned column floor((2i + 1) * NW / (2 * destWidth))
+// and row j (from the top) the turned row floor((2j + 1) * NH / (2 * destHeight)) from the top.
+// Every pixel is a whole copy of a source pixel or fill, bit for bit as the two steps give it,
+// but the turned picture is never made and the source is read in place. out takes the
+// window's size (clipped to the rectangle) and keeps its memory when that is large enough;
+// it becomes 0 x 0 when the window misses the rectangle, the angle is not finite or the turn
+// is empty. Checks the source first with CheckRotationSource.
+void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
+                     const StretchTarget& target, PixelBuffer32& out,
+                     SamplingInstructions instructions = SamplingInstructions::Best);
+
+} // namespace swivex

@@ -1,0 +1,161 @@
+// RotateStretched against the two plain steps it replaces: the per-pixel turn, then the
+// nearest-pixel stretch of the turned picture into the destination rectangle, on seeded random
+// pictures, angles, rectangles and windows. Set SWIVEX_SEED to replay a failing seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "core/rotation_stretch.h"
+#include "tests/core/reference_rotation.h"
+
+namespace swivex {
+namespace {
+
+constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best, SamplingInstructions::Avx2,
+                                                     SamplingInstructions::Portable};
+
+uint64_t TestSeed() {
+    if (const char* fixed = std::getenv("SWIVEX_SEED")) {
+        return std::strtoull(fixed, nullptr, 10);
+    }
+    return std::random_device{}();
+}
+
+PixelBuffer32 RandomPicture(std::mt19937_64& rng, int32_t width, int32_t height) {
+    PixelBuffer32 p;
+    p.width = width;
+    p.height = height;
+    p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (uint32_t& px : p.pixels) {
+        px = static_cast<uint32_t>(rng());
+    }
+    return p;
+}
+
+int32_t Between(std::mt19937_64& rng, int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+}
+
+long double RandomAngle(std::mt19937_64& rng) {
+    std::uniform_real_distribution<long double> unit(-1, 1);
+    const long double k = static_cast<long double>(Between(rng, -8, 8));
+    switch (rng() % 6) {
+    case 0: return k * 90; // the exact and the mended quarter turns
+    case 1: return k * 30;
+    case 2: return k * 90 + unit(rng) * 1e-9L;
+    case 3: return k + unit(rng) * 0.5L;
+    default: return unit(rng) * 720;
+    }
+}
+
+TEST(RotateStretched, MatchesTheTurnThenTheStretchOnRandomCases) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    PixelBuffer32 reused; // one output for every case: its memory holds the previous pixels
+    int failures = 0;
+    for (int i = 0; i < 3000 && failures < 5; ++i) {
+        const int32_t width = Between(rng, 0, rng() % 4 == 0 ? 300 : 40);
+        const int32_t height = Between(rng, 0, rng() % 4 == 0 ? 300 : 40);
+        const long double angle = RandomAngle(rng);
+        const uint32_t fill = static_cast<uint32_t>(rng());
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        const PixelBuffer32 turned = reference::RotatePixels(source, angle, fill);
+        // Rectangles smaller and larger than the turned picture, thin ones, and windows that
+        // stick out of the rectangle or miss it.
+        StretchTarget target;
+        target.destWidth = rng() % 8 == 0 ? Between(rng, 1, 3) : Between(rng, 1, 400);
+        target.destHeight = rng() % 8 == 0 ? Between(rng, 1, 3) : Between(rng, 1, 400);
+        const int32_t l = Between(rng, -50, target.destWidth), t = Between(rng, -50, target.destHeight);
+        target.window = {l, t, l + Between(rng, 0, target.destWidth + 60), t + Between(rng, 0, target.destHeight + 60)};
+        const PixelBuffer32 want =
+            reference::StretchWindow(turned, target.destWidth, target.destHeight, target.window);
+        for (SamplingInstructions instructions : kInstructionSets) {
+            RotateStretched(source, angle, fill, target, reused, instructions);
+            if (!(reused == want)) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << " (instructions " << static_cast<int>(instructions) << "): "
+                              << width << " x " << height << " at " << std::hexfloat
+                              << static_cast<double>(angle) << std::defaultfloat << " into "
+                              << target.destWidth << " x " << target.destHeight << ", window ("
+                              << target.window.Left << ", " << target.window.Top << ", "
+                              << target.window.Right << ", " << target.window.Bottom << "): got "
+                              << reused.width << " x " << reused.height << ", want " << want.width
+                              << " x " << want.height;
+            }
+        }
+    }
+}
+
+// Sides near the size limit drive the sums close to 2^31 on both ends of the column map.
+TEST(RotateStretched, MatchesTheTurnThenTheStretchAtTheSizeLimit) {
+    struct Row {
+        int32_t width, height;
+        long double angle;
+        int32_t destWidth, destHeight;
+    };
+    const Row rows[] = {
+        {32767, 1, 0.01L, 700, 3},  {32767, 2, 180.01L, 333, 5}, {1, 32767, 90.01L, 4, 650},
+        {3, 32767, 270, 9, 1000},   {23170, 3, 0.005L, 23170, 2},
+    };
+    std::mt19937_64 rng(7);
+    for (const Row& row : rows) {
+        const PixelBuffer32 source = RandomPicture(rng, row.width, row.height);
+        const PixelBuffer32 turned = reference::RotatePixels(source, row.angle, 0xDEADBEEF);
+        const TRect window{0, 0, row.destWidth, row.destHeight};
+        const PixelBuffer32 want = reference::StretchWindow(turned, row.destWidth, row.destHeight, window);
+        for (SamplingInstructions instructions : kInstructionSets) {
+            PixelBuffer32 got;
+            RotateStretched(source, row.angle, 0xDEADBEEF, {row.destWidth, row.destHeight, window}, got, instructions);
+            EXPECT_EQ(got, want) << row.width << " x " << row.height << " at " << static_cast<double>(row.angle);
+        }
+    }
+}
+
+// A source over 8 MiB is read with the next row's lines asked for ahead: same pixels.
+TEST(RotateStretched, MatchesTheTurnThenTheStretchOnALargePicture) {
+    std::mt19937_64 rng(17);
+    const PixelBuffer32 source = RandomPicture(rng, 2100, 1100);
+    const long double angles[] = {30, -17.25L, 90, 181, 269.99L};
+    for (long double angle : angles) {
+        const PixelBuffer32 turned = reference::RotatePixels(source, angle, 0x12345678);
+        const StretchTarget target{301, 205, {-3, 10, 290, 215}};
+        const PixelBuffer32 want = reference::StretchWindow(turned, target.destWidth, target.destHeight, target.window);
+        for (SamplingInstructions instructions : kInstructionSets) {
+            PixelBuffer32 got;
+            RotateStretched(source, angle, 0x12345678, target, got, instructions);
+            EXPECT_EQ(got, want) << static_cast<double>(angle);
+        }
+    }
+}
+
+TEST(RotateStretched, EmptyTurnsAndWindowsGiveNothing) {
+    std::mt19937_64 rng(3);
+    const PixelBuffer32 source = RandomPicture(rng, 4, 3);
+    PixelBuffer32 out;
+    const StretchTarget whole{10, 10, {0, 0, 10, 10}};
+    struct Row {
+        const char* what;
+        long double angle;
+        StretchTarget target;
+    };
+    const Row rows[] = {
+        {"a turn one pixel smaller than 1 x 1 is empty", 0.0001L, whole},
+        {"an infinite angle", INFINITY, whole},
+        {"a window beside the rectangle", 0, {10, 10, {10, 0, 20, 10}}},
+        {"a rectangle without width", 0, {0, 10, {0, 0, 10, 10}}},
+    };
+    PixelBuffer32 tiny;
+    tiny.width = tiny.height = 1;
+    tiny.pixels.assign(1, 5);
+    for (const Row& row : rows) {
+        RotateStretched(row.angle == 0.0001L ? tiny : source, row.angle, 0, row.target, out);
+        EXPECT_TRUE(out.empty() && out.pixels.empty()) << row.what;
+    }
+}
+
+} // namespace
+} // namespace swivex
