@@ -184,6 +184,13 @@ void SwivexWidget::setInteractive(bool on) {
     emit interactiveChanged(on);
 }
 
+bool SwivexWidget::designMode() const { return parts_->Swivex().InState(swivex::csDesigning); }
+
+void SwivexWidget::setDesignMode(bool on) {
+    parts_->Swivex().SetDesigning(on);
+    update();
+}
+
 void SwivexWidget::AfterSizeChange() { updateGeometry(); }
 
 void SwivexWidget::resizeEvent(QResizeEvent* event) {

@@ -55,6 +55,11 @@ public:
     // The picture's diagonal in whole pixels; 0 without a picture.
     int diagonalSize() const;
 
+    // As inside a form designer: the control draws its dashed frame round the widget, so an
+    // empty widget can be seen and picked. The Designer plugin turns it on.
+    bool designMode() const;
+    void setDesignMode(bool on);
+
     // The DiagonalSize square with uniqueSize on, else the turned picture's size; without a
     // picture the control's own starting size, 105 x 105.
     QSize sizeHint() const override;

@@ -1,6 +1,7 @@
 // The Designer plugin loads as Qt Designer loads it and describes the widget correctly.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMetaProperty>
 #include <QPluginLoader>
 #include <QWidget>
@@ -30,6 +31,11 @@ TEST(DesignerPlugin, LoadsAndDescribesTheWidget) {
     QWidget* w = plugin->createWidget(&parent);
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(w->metaObject()->className(), "SwivexWidget");
+    // Framed, so that an empty one can be seen on the form.
+    QImage shown(w->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    w->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
     for (const char* name : {"angle", "stretch", "proportional", "center", "uniqueSize", "transparent",
                              "backgroundColor", "picture", "interactive"}) {
         const int index = w->metaObject()->indexOfProperty(name);

@@ -99,6 +99,29 @@ TEST(WidgetShows, FollowTheNewBackgroundColourOfACopiedPicture) {
     EXPECT_EQ(FirstDifference(ShownPixels(w), expected), "");
 }
 
+// In a form designer the control frames itself, with or without a picture.
+TEST(WidgetShows, TheControlsDesignFrameInDesignMode) {
+    for (const bool withPicture : {false, true}) {
+        SwivexWidget w;
+        w.resize(90, 70);
+        w.setDesignMode(true);
+        EXPECT_TRUE(w.designMode());
+        if (withPicture) {
+            w.setPicture(PatternImage(30, 20));
+            w.setAngle(20);
+        }
+        const QImage expected = ControlPixels(90, 70, [&](TSwivex& s) {
+            s.SetDesigning(true);
+            if (withPicture) {
+                ShowGraphic(s, *PatternBitmap(30, 20));
+                s.SetAngle(20);
+            }
+        });
+        EXPECT_EQ(expected.pixel(0, 0) & 0xFFFFFFu, 0u); // the frame is there to be compared
+        EXPECT_EQ(FirstDifference(ShownPixels(w), expected), "") << withPicture;
+    }
+}
+
 TEST(WidgetShows, LeaveWhatIsBehindWhereNothingIsPainted) {
     SwivexWidget w;
     w.resize(50, 40);

@@ -18,7 +18,11 @@ QString SwivexWidgetPlugin::whatsThis() const {
 QString SwivexWidgetPlugin::includeFile() const { return QStringLiteral("widget/swivex_widget.h"); }
 QIcon SwivexWidgetPlugin::icon() const { return QIcon(QStringLiteral(":/swivex/designer/swivex.png")); }
 bool SwivexWidgetPlugin::isContainer() const { return false; }
-QWidget* SwivexWidgetPlugin::createWidget(QWidget* parent) { return new SwivexWidget(parent); }
+QWidget* SwivexWidgetPlugin::createWidget(QWidget* parent) {
+    auto* widget = new SwivexWidget(parent);
+    widget->setDesignMode(true);
+    return widget;
+}
 bool SwivexWidgetPlugin::isInitialized() const { return initialized_; }
 void SwivexWidgetPlugin::initialize(QDesignerFormEditorInterface*) { initialized_ = true; }
 
