@@ -43,7 +43,8 @@ TColor ColorOfQColor(const QColor& color) {
 
 QColor QColorOfColor(TColor color) {
     const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 } // namespace swivex

@@ -1,5 +1,6 @@
 #include "widget/swivex_widget.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -167,7 +168,9 @@ void SwivexWidget::setPicture(const QImage& image) {
 }
 
 bool SwivexWidget::loadPicture(const QString& path) {
-    const bool loaded = Guarded([&] { parts_->Swivex().Picture().LoadFromFile(path.toStdString()); });
+    const bool loaded = Guarded([&] {
+        parts_->Swivex().Picture().LoadFromFile(QFile::encodeName(path).toStdString());
+    });
     if (loaded) {
         AfterSizeChange();
         emit pictureChanged();

@@ -64,7 +64,7 @@ public:
     // picture the control's own starting size, 105 x 105.
     QSize sizeHint() const override;
 
-public slots:
+public Q_SLOTS:
     void setAngle(double degrees);
     void setStretch(bool on);
     void setProportional(bool on);
@@ -88,7 +88,7 @@ public slots:
     // takes focus and shows the focus frame.
     void setInteractive(bool on);
 
-signals:
+Q_SIGNALS:
     // Whenever the turned picture was rebuilt: a new angle, a new picture, a new
     // transparency of a bitmap picture.
     void rotated();

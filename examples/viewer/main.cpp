@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     spin->setRange(-36000, 36000);
     spin->setDecimals(1);
     spin->setSuffix(QStringLiteral("\u00B0"));
-    QObject::connect(slider, &QSlider::valueChanged, swivex, [swivex](int degrees) { swivex->setAngle(degrees); });
+    QObject::connect(slider, &QSlider::valueChanged, swivex,
+                     [swivex](int degrees) { swivex->setAngle(degrees); });
     QObject::connect(spin, &QDoubleSpinBox::valueChanged, swivex, &SwivexWidget::setAngle);
     // Every change of the angle, by slider, spin box, mouse or keys, shows in both.
     QObject::connect(swivex, &SwivexWidget::angleChanged, &window, [slider, spin](double degrees) {
