@@ -7,6 +7,7 @@
 #include "platform/metafile/limits.h"
 #include "platform/metafile/players.h"
 #include "platform/metafile/record_reader.h"
+#include "platform/metafile/record_types.h"
 #include "platform/metafile/text_codec.h"
 
 namespace swivex::metafile {
@@ -167,7 +168,7 @@ Blt ReadBlt(RecordReader& r, uint32_t type, WorkBudget& budget) {
     b.usage = Usage(r.U32());
     const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
     double cxs = cx, cys = cy;
-    if (type != 76) {
+    if (type != EMR_BITBLT) {
         cxs = r.I32();
         cys = r.I32();
     }
@@ -198,73 +199,84 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
         r.Skip(8);
         DcState& s = d.State();
         switch (rec.type) {
-        case 2: case 3: case 4: case 5: case 6: case 85: case 86: case 87: case 88: case 89: {
-            const bool small = rec.type >= 85;
+        case EMR_POLYBEZIER:
+        case EMR_POLYGON:
+        case EMR_POLYLINE:
+        case EMR_POLYBEZIERTO:
+        case EMR_POLYLINETO:
+        case EMR_POLYBEZIER16:
+        case EMR_POLYGON16:
+        case EMR_POLYLINE16:
+        case EMR_POLYBEZIERTO16:
+        case EMR_POLYLINETO16: {
+            const bool small = rec.type >= EMR_POLYBEZIER16;
             r.Skip(16);
             const QPolygonF points = ReadPoints(r, r.U32(), small);
             budget.Add(static_cast<uint64_t>(points.size()));
-            switch (small ? rec.type - 83 : rec.type) {
-            case 2: d.PolyBezier(points); break;
-            case 3: d.Polygons({points}); break;
-            case 4: d.Polyline(points); break;
-            case 5: d.PolyBezierTo(points); break;
+            switch (small ? rec.type - (EMR_POLYBEZIER16 - EMR_POLYBEZIER) : rec.type) {
+            case EMR_POLYBEZIER: d.PolyBezier(points); break;
+            case EMR_POLYGON: d.Polygons({points}); break;
+            case EMR_POLYLINE: d.Polyline(points); break;
+            case EMR_POLYBEZIERTO: d.PolyBezierTo(points); break;
             default: d.PolylineTo(points); break;
             }
             break;
         }
-        case 7: case 90: d.Polylines(ReadPolyPoly(r, rec.type == 90, budget)); break;
-        case 8: case 91: d.Polygons(ReadPolyPoly(r, rec.type == 91, budget)); break;
-        case 56: case 92: {
+        case EMR_POLYPOLYLINE:
+        case EMR_POLYPOLYLINE16: d.Polylines(ReadPolyPoly(r, rec.type == EMR_POLYPOLYLINE16, budget)); break;
+        case EMR_POLYPOLYGON:
+        case EMR_POLYPOLYGON16: d.Polygons(ReadPolyPoly(r, rec.type == EMR_POLYPOLYGON16, budget)); break;
+        case EMR_POLYDRAW: case EMR_POLYDRAW16: {
             r.Skip(16);
             const uint32_t count = r.U32();
-            const QPolygonF points = ReadPoints(r, count, rec.type == 92);
+            const QPolygonF points = ReadPoints(r, count, rec.type == EMR_POLYDRAW16);
             const auto types = r.Bytes(count);
             budget.Add(count);
             d.PolyDraw(points, types);
             break;
         }
-        case 9: d.SetWindowExt(ReadPointL(r)); break;
-        case 10: d.SetWindowOrg(ReadPointL(r)); break;
-        case 11: d.SetViewportExt(ReadPointL(r)); break;
-        case 12: d.SetViewportOrg(ReadPointL(r)); break;
-        case 14: return; // EOF
-        case 15: {
+        case EMR_SETWINDOWEXTEX: d.SetWindowExt(ReadPointL(r)); break;
+        case EMR_SETWINDOWORGEX: d.SetWindowOrg(ReadPointL(r)); break;
+        case EMR_SETVIEWPORTEXTEX: d.SetViewportExt(ReadPointL(r)); break;
+        case EMR_SETVIEWPORTORGEX: d.SetViewportOrg(ReadPointL(r)); break;
+        case EMR_EOF: return;
+        case EMR_SETPIXELV: {
             const QPointF p = ReadPointL(r);
             d.SetPixel(p, r.U32() & 0xFFFFFF);
             break;
         }
-        case 17: d.SetMapMode(r.U32()); break;
-        case 18: s.bkMode = r.U32(); break;
-        case 19: s.polyFillMode = r.U32(); break;
-        case 20: s.rop2 = r.U32(); break;
-        case 22: s.textAlign = r.U32(); break;
-        case 24: s.textColor = r.U32() & 0xFFFFFF; break;
-        case 25: s.bkColor = r.U32() & 0xFFFFFF; break;
-        case 26: d.OffsetClip(ReadPointL(r)); break;
-        case 27: d.MoveTo(ReadPointL(r)); break;
-        case 29: d.ExcludeClipRect(ReadRectL(r)); break;
-        case 30: d.IntersectClipRect(ReadRectL(r)); break;
-        case 31: case 32: {
+        case EMR_SETMAPMODE: d.SetMapMode(r.U32()); break;
+        case EMR_SETBKMODE: s.bkMode = r.U32(); break;
+        case EMR_SETPOLYFILLMODE: s.polyFillMode = r.U32(); break;
+        case EMR_SETROP2: s.rop2 = r.U32(); break;
+        case EMR_SETTEXTALIGN: s.textAlign = r.U32(); break;
+        case EMR_SETTEXTCOLOR: s.textColor = r.U32() & 0xFFFFFF; break;
+        case EMR_SETBKCOLOR: s.bkColor = r.U32() & 0xFFFFFF; break;
+        case EMR_OFFSETCLIPRGN: d.OffsetClip(ReadPointL(r)); break;
+        case EMR_MOVETOEX: d.MoveTo(ReadPointL(r)); break;
+        case EMR_EXCLUDECLIPRECT: d.ExcludeClipRect(ReadRectL(r)); break;
+        case EMR_INTERSECTCLIPRECT: d.IntersectClipRect(ReadRectL(r)); break;
+        case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: {
             const double xn = r.I32(), xd = r.I32(), yn = r.I32(), yd = r.I32();
-            if (rec.type == 31) d.ScaleViewportExt(xn, xd, yn, yd);
+            if (rec.type == EMR_SCALEVIEWPORTEXTEX) d.ScaleViewportExt(xn, xd, yn, yd);
             else d.ScaleWindowExt(xn, xd, yn, yd);
             break;
         }
-        case 33: d.SaveDC(); break;
-        case 34: d.RestoreDC(r.I32()); break;
-        case 35: d.SetWorldTransform(ReadXForm(r)); break;
-        case 36: {
+        case EMR_SAVEDC: d.SaveDC(); break;
+        case EMR_RESTOREDC: d.RestoreDC(r.I32()); break;
+        case EMR_SETWORLDTRANSFORM: d.SetWorldTransform(ReadXForm(r)); break;
+        case EMR_MODIFYWORLDTRANSFORM: {
             const QTransform t = ReadXForm(r);
             d.ModifyWorldTransform(t, r.U32());
             break;
         }
-        case 37: {
+        case EMR_SELECTOBJECT: {
             const uint32_t index = r.U32();
             if (index & 0x80000000u) d.SelectStock(index & 0x7FFFFFFFu);
             else d.Select(objects.Get(index));
             break;
         }
-        case 38: {
+        case EMR_CREATEPEN: {
             const uint32_t index = r.U32();
             LogPen pen;
             pen.style = r.U32();
@@ -274,7 +286,7 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.Put(index, pen);
             break;
         }
-        case 95: {
+        case EMR_EXTCREATEPEN: {
             const uint32_t index = r.U32();
             r.Skip(16); // a pattern bitmap for the pen: drawn with the pen's colour instead
             LogPen pen;
@@ -292,7 +304,7 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.Put(index, std::move(pen));
             break;
         }
-        case 39: {
+        case EMR_CREATEBRUSHINDIRECT: {
             const uint32_t index = r.U32();
             LogBrush brush;
             brush.style = r.U32();
@@ -302,7 +314,7 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.Put(index, brush);
             break;
         }
-        case 93: case 94: {
+        case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: {
             const uint32_t index = r.U32();
             const DibColorUsage usage = Usage(r.U32());
             const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
@@ -313,31 +325,31 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.Put(index, std::move(brush));
             break;
         }
-        case 40: objects.Remove(r.U32()); break;
-        case 41: {
+        case EMR_DELETEOBJECT: objects.Remove(r.U32()); break;
+        case EMR_ANGLEARC: {
             const QPointF centre = ReadPointL(r);
             const double radius = r.U32();
             const double start = r.F32();
             d.AngleArc(centre, radius, start, r.F32());
             break;
         }
-        case 42: d.Ellipse(ReadRectL(r)); break;
-        case 43: d.Rectangle(ReadRectL(r)); break;
-        case 44: {
+        case EMR_ELLIPSE: d.Ellipse(ReadRectL(r)); break;
+        case EMR_RECTANGLE: d.Rectangle(ReadRectL(r)); break;
+        case EMR_ROUNDRECT: {
             const QRectF box = ReadRectL(r);
             const QPointF corner = ReadPointL(r);
             d.RoundRect(box, QSizeF(corner.x(), corner.y()));
             break;
         }
-        case 45: case 46: case 47: case 55: {
+        case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: {
             const QRectF box = ReadRectL(r);
             const QPointF start = ReadPointL(r), end = ReadPointL(r);
-            const ArcKind kind = rec.type == 45 ? ArcKind::Arc : rec.type == 46 ? ArcKind::Chord
-                               : rec.type == 47 ? ArcKind::Pie : ArcKind::ArcTo;
+            const ArcKind kind = rec.type == EMR_ARC ? ArcKind::Arc : rec.type == EMR_CHORD ? ArcKind::Chord
+                               : rec.type == EMR_PIE ? ArcKind::Pie : ArcKind::ArcTo;
             d.Arc(kind, box, start, end);
             break;
         }
-        case 48: {
+        case EMR_SELECTPALETTE: {
             const uint32_t index = r.U32();
             if (!(index & 0x80000000u)) {
                 const ObjectRef palette = objects.Get(index);
@@ -345,7 +357,7 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             }
             break;
         }
-        case 49: {
+        case EMR_CREATEPALETTE: {
             const uint32_t index = r.U32();
             r.U16(); // version
             const uint16_t count = r.U16();
@@ -359,36 +371,36 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.Put(index, std::move(palette));
             break;
         }
-        case 54: d.LineTo(ReadPointL(r)); break;
-        case 57: s.arcDirection = r.U32(); break;
-        case 59: d.BeginPath(); break;
-        case 60: d.EndPath(); break;
-        case 61: d.CloseFigure(); break;
-        case 62: d.FillPath(); break;
-        case 63: d.StrokeAndFillPath(); break;
-        case 64: d.StrokePath(); break;
-        case 67: d.SelectClipPath(static_cast<ClipMode>(r.U32())); break;
-        case 68: d.AbortPath(); break;
-        case 71: case 72: case 73: case 74: {
+        case EMR_LINETO: d.LineTo(ReadPointL(r)); break;
+        case EMR_SETARCDIRECTION: s.arcDirection = r.U32(); break;
+        case EMR_BEGINPATH: d.BeginPath(); break;
+        case EMR_ENDPATH: d.EndPath(); break;
+        case EMR_CLOSEFIGURE: d.CloseFigure(); break;
+        case EMR_FILLPATH: d.FillPath(); break;
+        case EMR_STROKEANDFILLPATH: d.StrokeAndFillPath(); break;
+        case EMR_STROKEPATH: d.StrokePath(); break;
+        case EMR_SELECTCLIPPATH: d.SelectClipPath(static_cast<ClipMode>(r.U32())); break;
+        case EMR_ABORTPATH: d.AbortPath(); break;
+        case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN: {
             r.Skip(16);
             const uint32_t size = r.U32();
             ObjectRef brush;
             QSizeF frame;
-            if (rec.type == 71 || rec.type == 72) brush = objects.Get(r.U32());
-            if (rec.type == 72) {
+            if (rec.type == EMR_FILLRGN || rec.type == EMR_FRAMERGN) brush = objects.Get(r.U32());
+            if (rec.type == EMR_FRAMERGN) {
                 const QPointF extent = ReadPointL(r);
                 frame = QSizeF(extent.x(), extent.y());
             }
             const QPainterPath area = d.LogicalToTargetPath(ReadRegionData(r.Bytes(size)));
             budget.Add(size / 16);
             const LogBrush* b = brush ? std::get_if<LogBrush>(&*brush) : nullptr;
-            if (rec.type == 71 && b) d.FillRegion(area, *b);
-            else if (rec.type == 72 && b) d.FrameRegion(area, *b, frame);
-            else if (rec.type == 73) d.InvertRegion(area);
-            else if (rec.type == 74) d.FillRegion(area, s.brush);
+            if (rec.type == EMR_FILLRGN && b) d.FillRegion(area, *b);
+            else if (rec.type == EMR_FRAMERGN && b) d.FrameRegion(area, *b, frame);
+            else if (rec.type == EMR_INVERTRGN) d.InvertRegion(area);
+            else if (rec.type == EMR_PAINTRGN) d.FillRegion(area, s.brush);
             break;
         }
-        case 75: {
+        case EMR_EXTSELECTCLIPRGN: {
             const uint32_t size = r.U32();
             const uint32_t mode = r.U32();
             if (mode < 1 || mode > 5) break;
@@ -400,17 +412,17 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             d.SelectClip(d.DeviceToTargetPath(ReadRegionData(r.Bytes(size))), static_cast<ClipMode>(mode));
             break;
         }
-        case 76: case 77: case 114: case 116: {
+        case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: {
             Blt b = ReadBlt(r, rec.type, budget);
             if (!b.dib.present) {
-                if (rec.type == 76 || rec.type == 77) d.PatBlt(b.dst, b.rop);
+                if (rec.type == EMR_BITBLT || rec.type == EMR_STRETCHBLT) d.PatBlt(b.dst, b.rop);
                 break;
             }
-            if (rec.type == 114) {
+            if (rec.type == EMR_ALPHABLEND) {
                 const bool sourceAlpha = ((b.rop >> 24) & 0xFF) == 1; // AC_SRC_ALPHA
                 QImage image = Decode(d, b.dib, b.usage, sourceAlpha ? DibAlpha::Use : DibAlpha::Ignore);
                 d.AlphaBlend(b.dst, image, b.src, static_cast<uint8_t>((b.rop >> 16) & 0xFF));
-            } else if (rec.type == 116) {
+            } else if (rec.type == EMR_TRANSPARENTBLT) {
                 QImage image = Decode(d, b.dib, b.usage, DibAlpha::Ignore);
                 if (!image.isNull()) MakeColorTransparent(image, b.rop);
                 d.Blit(b.dst, image, b.src, 0x00CC0020);
@@ -419,14 +431,14 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             }
             break;
         }
-        case 80: case 81: {
+        case EMR_SETDIBITSTODEVICE: case EMR_STRETCHDIBITS: {
             r.Skip(16);
             const double x = r.I32(), y = r.I32(), xs = r.I32(), ys = r.I32(), cxs = r.I32(), cys = r.I32();
             const uint32_t offBmi = r.U32(), cbBmi = r.U32(), offBits = r.U32(), cbBits = r.U32();
             const DibColorUsage usage = Usage(r.U32());
             uint32_t rop = 0x00CC0020;
             double cx = cxs, cy = cys;
-            if (rec.type == 81) {
+            if (rec.type == EMR_STRETCHDIBITS) {
                 rop = r.U32();
                 cx = r.I32();
                 cy = r.I32();
@@ -442,12 +454,13 @@ void PlayEmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             d.Blit(QRectF(x, y, cx, cy), Decode(d, dib, usage, DibAlpha::Ignore), src, rop);
             break;
         }
-        case 82: {
+        case EMR_EXTCREATEFONTINDIRECTW: {
             const uint32_t index = r.U32();
             objects.Put(index, ReadFont(r));
             break;
         }
-        case 83: case 84: ExtTextOut(r, d, rec.type == 84, budget); break;
+        case EMR_EXTTEXTOUTA:
+        case EMR_EXTTEXTOUTW: ExtTextOut(r, d, rec.type == EMR_EXTTEXTOUTW, budget); break;
         default: break; // comments, colour management, palettes, OpenGL, ...
         }
     }

@@ -11,20 +11,22 @@
 #include <QPainterPath>
 #include <QString>
 
+#include "platform/metafile/record_types.h"
+
 namespace swivex::metafile {
 
 // Colours are COLORREF values: 0x00BBGGRR.
 using ColorRef = uint32_t;
 
 struct LogPen {
-    uint32_t style = 0;    // PS_* with the geometric, cap and join bits of extended pens
+    uint32_t style = PS_SOLID; // with the geometric, cap and join bits of extended pens
     double width = 0;      // logical units; 0 is one device pixel
     ColorRef color = 0;
     std::vector<double> userDashes; // PS_USERSTYLE, in pen widths
 };
 
 struct LogBrush {
-    uint32_t style = 0; // BS_SOLID 0, BS_NULL 1, BS_HATCHED 2, BS_PATTERN 3, BS_DIBPATTERN 5
+    uint32_t style = BS_SOLID;
     ColorRef color = 0;
     uint32_t hatch = 0;
     QImage pattern;     // pattern brushes; a monochrome one takes text and background colours

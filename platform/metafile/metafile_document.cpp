@@ -6,6 +6,7 @@
 #include "platform/metafile/limits.h"
 #include "platform/metafile/players.h"
 #include "platform/metafile/record_reader.h"
+#include "platform/metafile/record_types.h"
 
 namespace swivex {
 
@@ -22,6 +23,13 @@ void WorkBudget::Add(uint64_t units) {
 
 using metafile::RecordReader;
 using metafile::ThrowInvalid;
+using metafile::DISKMETAFILE;
+using metafile::EMR_EOF;
+using metafile::EMR_HEADER;
+using metafile::META_EOF;
+using metafile::META_SETWINDOWEXT;
+using metafile::META_SETWINDOWORG;
+using metafile::MEMORYMETAFILE;
 
 namespace {
 
@@ -55,7 +63,7 @@ void MetafileLayout::Wmf(MetafileDocument& doc) {
     }
     const uint16_t type = r.U16();
     const uint16_t headerWords = r.U16();
-    if ((type != 1 && type != 2) || headerWords != 9) ThrowInvalid();
+    if ((type != MEMORYMETAFILE && type != DISKMETAFILE) || headerWords != 9) ThrowInvalid();
     r.U16(); // version
     r.U32(); // size in words: the bytes that are really there decide
     const uint16_t objects = r.U16();
@@ -69,12 +77,12 @@ void MetafileLayout::Wmf(MetafileDocument& doc) {
         const uint16_t function = r.U16();
         if (words < 3 || words > r.Size() / 2 || !RecordReader::Fits(offset, words * 2, r.Size())) ThrowInvalid();
         r.Seek(offset + words * 2);
-        if (function == 0) break;
+        if (function == META_EOF) break;
         doc.records_.push_back({offset, words * 2, function});
-        if ((function == 0x020B || function == 0x020C) && words >= 5) {
+        if ((function == META_SETWINDOWORG || function == META_SETWINDOWEXT) && words >= 5) {
             RecordReader p(r.At(offset + 6, 4));
             const double y = p.I16(), x = p.I16();
-            auto& slot = function == 0x020B ? windowOrg : windowExt;
+            auto& slot = function == META_SETWINDOWORG ? windowOrg : windowExt;
             if (!slot) slot = QPointF(x, y);
         }
     }
@@ -101,7 +109,7 @@ void MetafileLayout::Wmf(MetafileDocument& doc) {
 
 void MetafileLayout::Emf(MetafileDocument& doc) {
     RecordReader r(doc.bytes_);
-    if (r.U32() != 1) ThrowInvalid();
+    if (r.U32() != EMR_HEADER) ThrowInvalid();
     const uint32_t headerSize = r.U32();
     const double bl = r.I32(), bt = r.I32(), br = r.I32(), bb = r.I32();
     const double fl = r.I32(), ft = r.I32(), fr = r.I32(), fb = r.I32();
@@ -140,7 +148,7 @@ void MetafileLayout::Emf(MetafileDocument& doc) {
         if (size < 8 || !RecordReader::Fits(offset, size, r.Size())) ThrowInvalid();
         r.Seek(offset + size);
         doc.records_.push_back({offset, size, type});
-        if (type == 14) {
+        if (type == EMR_EOF) {
             ended = true;
             break;
         }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/metafile/limits.h"
+#include "platform/metafile/record_types.h"
 
 namespace swivex::metafile {
 
@@ -41,7 +42,7 @@ PlayDevice::PlayDevice(const DeviceSetup& setup)
     : painter_(setup.painter), deviceToTarget_(setup.deviceToTarget), pageMode_(setup.pageMode),
       target_(setup.target), pixelsPerMm_(setup.pixelsPerMm) {
     if (pageMode_ == PageMode::WindowToTarget) {
-        state_.mapMode = 8;
+        state_.mapMode = MM_ANISOTROPIC;
         state_.windowOrg = setup.initialWindow.topLeft();
         state_.windowExt = {setup.initialWindow.width(), setup.initialWindow.height()};
     }
@@ -72,7 +73,7 @@ void PlayDevice::ScaleViewportExt(double xNum, double xDenom, double yNum, doubl
 }
 
 void PlayDevice::SetMapMode(uint32_t mode) {
-    if (mode >= 1 && mode <= 8) state_.mapMode = mode;
+    if (mode >= MM_TEXT && mode <= MM_ANISOTROPIC) state_.mapMode = mode;
 }
 
 void PlayDevice::SetWorldTransform(const QTransform& t) {
@@ -100,14 +101,19 @@ QTransform PlayDevice::LogicalToTarget() const {
     }
     const double mmPerUnit[] = {0, 0, 0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
     switch (s.mapMode) {
-    case 2: case 3: case 4: case 5: case 6:
+    case MM_LOMETRIC:
+    case MM_HIMETRIC:
+    case MM_LOENGLISH:
+    case MM_HIENGLISH:
+    case MM_TWIPS:
         sx = pixelsPerMm_.x() * mmPerUnit[s.mapMode];
         sy = -pixelsPerMm_.y() * mmPerUnit[s.mapMode];
         break;
-    case 7: case 8:
+    case MM_ISOTROPIC:
+    case MM_ANISOTROPIC:
         sx = s.viewportExt.x() / s.windowExt.x();
         sy = s.viewportExt.y() / s.windowExt.y();
-        if (s.mapMode == 7) {
+        if (s.mapMode == MM_ISOTROPIC) {
             const double m = std::min(std::abs(sx), std::abs(sy));
             sx = std::copysign(m, sx);
             sy = std::copysign(m, sy);
@@ -135,14 +141,14 @@ void PlayDevice::Select(const ObjectRef& object) {
 
 void PlayDevice::SelectStock(uint32_t index) {
     static const ColorRef kBrushes[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-    if (index <= 4) state_.brush = LogBrush{0, kBrushes[index], 0, {}, false};
-    else if (index == 5) state_.brush = LogBrush{1, 0, 0, {}, false};
-    else if (index == 6) state_.pen = LogPen{0, 0, 0xFFFFFF, {}};
-    else if (index == 7) state_.pen = LogPen{0, 0, 0x000000, {}};
-    else if (index == 8) state_.pen = LogPen{5, 0, 0, {}};
-    else if (index >= 10 && index <= 17 && index != 15) state_.font = LogFont{};
-    else if (index == 18) state_.brush = LogBrush{0, 0xFFFFFF, 0, {}, false};
-    else if (index == 19) state_.pen = LogPen{0, 0, 0, {}};
+    if (index <= BLACK_BRUSH) state_.brush = LogBrush{BS_SOLID, kBrushes[index], 0, {}, false};
+    else if (index == NULL_BRUSH) state_.brush = LogBrush{BS_NULL, 0, 0, {}, false};
+    else if (index == WHITE_PEN) state_.pen = LogPen{PS_SOLID, 0, 0xFFFFFF, {}};
+    else if (index == BLACK_PEN) state_.pen = LogPen{PS_SOLID, 0, 0x000000, {}};
+    else if (index == NULL_PEN) state_.pen = LogPen{PS_NULL, 0, 0, {}};
+    else if (index >= OEM_FIXED_FONT && index <= DEFAULT_GUI_FONT && index != DEFAULT_PALETTE) state_.font = LogFont{};
+    else if (index == DC_BRUSH) state_.brush = LogBrush{BS_SOLID, 0xFFFFFF, 0, {}, false};
+    else if (index == DC_PEN) state_.pen = LogPen{PS_SOLID, 0, 0, {}};
 }
 
 void PlayDevice::SaveDC() {
@@ -171,25 +177,29 @@ void PlayDevice::RestoreDC(int32_t saved) {
 
 QPen PlayDevice::TargetPen() const {
     const LogPen& p = state_.pen;
-    const uint32_t style = p.style & 0x0F;
-    if (style == 5) return Qt::NoPen;
+    const uint32_t style = p.style & PS_STYLE_MASK;
+    if (style == PS_NULL) return Qt::NoPen;
     double width = p.width > 0 ? p.width * LinearScale() : 0;
-    const bool geometric = (p.style & 0x10000) != 0;
+    const bool geometric = (p.style & PS_GEOMETRIC) != 0;
     width = std::isfinite(width) ? std::clamp(width, 0.0, kMaxPenWidthPixels) : 0;
     QPen pen(ColorOf(p.color));
     pen.setWidthF(width < 1.5 ? 0 : width); // 0: one pixel, whatever the scale
-    const uint32_t cap = p.style & 0x0F00, join = p.style & 0xF000;
-    pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
-    pen.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+    const uint32_t cap = p.style & PS_ENDCAP_MASK, join = p.style & PS_JOIN_MASK;
+    pen.setCapStyle(cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                    : cap == PS_ENDCAP_FLAT ? Qt::FlatCap
+                                            : Qt::RoundCap);
+    pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin
+                     : join == PS_JOIN_MITER ? Qt::MiterJoin
+                                             : Qt::RoundJoin);
     if (!geometric && width < 1.5) pen.setCapStyle(Qt::FlatCap);
     const bool thin = width < 1.5;
     switch (style) {
-    case 1: pen.setDashPattern(thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1}); break;
-    case 2: pen.setDashPattern(thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1}); break;
-    case 3: pen.setDashPattern(thin ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1}); break;
-    case 4: pen.setDashPattern(thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1}); break;
-    case 8: pen.setDashPattern({1, 1}); break;
-    case 7:
+    case PS_DASH: pen.setDashPattern(thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1}); break;
+    case PS_DOT: pen.setDashPattern(thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1}); break;
+    case PS_DASHDOT: pen.setDashPattern(thin ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1}); break;
+    case PS_DASHDOTDOT: pen.setDashPattern(thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1}); break;
+    case PS_ALTERNATE: pen.setDashPattern({1, 1}); break;
+    case PS_USERSTYLE:
         if (!p.userDashes.empty() && p.userDashes.size() % 2 == 0) {
             QList<qreal> dashes;
             for (double d : p.userDashes) dashes.push_back(std::clamp(d, 0.1, 1e4));
@@ -203,13 +213,14 @@ QPen PlayDevice::TargetPen() const {
 
 QBrush PlayDevice::TargetBrush(const LogBrush& b) const {
     switch (b.style) {
-    case 0: return QBrush(ColorOf(b.color));
-    case 2: {
+    case BS_SOLID: return QBrush(ColorOf(b.color));
+    case BS_HATCHED: {
         static const Qt::BrushStyle kHatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(ColorOf(b.color), b.hatch < 6 ? kHatch[b.hatch] : Qt::SolidPattern);
     }
-    case 3: case 5:
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
         if (!b.pattern.isNull()) return QBrush(b.pattern);
         return QBrush(ColorOf(b.color));
     default: return Qt::NoBrush;
@@ -220,21 +231,21 @@ QBrush PlayDevice::TargetBrush(const LogBrush& b) const {
 bool PlayDevice::PrepareRop(QColor& color) {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (state_.rop2) {
-    case 1: color = Qt::black; break;
-    case 2: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
-    case 3: mode = QPainter::RasterOp_NotSourceAndDestination; break;
-    case 4: color = QColor(255 - color.red(), 255 - color.green(), 255 - color.blue()); break;
-    case 5: mode = QPainter::RasterOp_SourceAndNotDestination; break;
-    case 6: mode = QPainter::RasterOp_NotDestination; break;
-    case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
-    case 8: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
-    case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
-    case 10: mode = QPainter::RasterOp_NotSourceXorDestination; break;
-    case 11: return false;
-    case 12: mode = QPainter::RasterOp_NotSourceOrDestination; break;
-    case 14: mode = QPainter::RasterOp_SourceOrNotDestination; break;
-    case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case 16: color = Qt::white; break;
+    case R2_BLACK: color = Qt::black; break;
+    case R2_NOTMERGEPEN: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case R2_MASKNOTPEN: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    case R2_NOTCOPYPEN: color = QColor(255 - color.red(), 255 - color.green(), 255 - color.blue()); break;
+    case R2_MASKPENNOT: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+    case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
+    case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOTMASKPEN: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case R2_MASKPEN: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case R2_NOP: return false;
+    case R2_MERGENOTPEN: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case R2_MERGEPENNOT: mode = QPainter::RasterOp_SourceOrNotDestination; break;
+    case R2_MERGEPEN: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case R2_WHITE: color = Qt::white; break;
     default: break;
     }
     painter_->setCompositionMode(mode);
@@ -257,13 +268,13 @@ void PlayDevice::ApplyClip() {
 }
 
 void PlayDevice::FillWithBrush(const QPainterPath& target, const LogBrush& brush) {
-    if (!painter_ || brush.style == 1) return;
+    if (!painter_ || brush.style == BS_NULL) return;
     ApplyClip();
     QColor unused;
     if (!PrepareRop(unused)) return;
-    if (brush.style == 2 && state_.bkMode == 2) painter_->fillPath(target, ColorOf(state_.bkColor));
+    if (brush.style == BS_HATCHED && state_.bkMode == OPAQUE) painter_->fillPath(target, ColorOf(state_.bkColor));
     QBrush b = TargetBrush(brush);
-    if (state_.rop2 == 1 || state_.rop2 == 16 || state_.rop2 == 4) {
+    if (state_.rop2 == R2_BLACK || state_.rop2 == R2_WHITE || state_.rop2 == R2_NOTCOPYPEN) {
         QColor c = b.color();
         PrepareRop(c);
         b.setColor(c);
@@ -277,7 +288,7 @@ void PlayDevice::Draw(const QPainterPath& targetPath, bool stroke, bool fill) {
     const QPainterPath target = Tamed(targetPath);
     if (target.isEmpty()) return;
     QPainterPath filled = target;
-    filled.setFillRule(state_.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    filled.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill) FillWithBrush(filled, state_.brush);
     if (!stroke) return;
     QPen pen = TargetPen();
@@ -358,10 +369,10 @@ void PlayDevice::PolyBezierTo(const QPolygonF& points) {
 void PlayDevice::PolyDraw(const QPolygonF& points, std::span<const uint8_t> types) {
     QPainterPath path(state_.position);
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const uint8_t type = types[static_cast<size_t>(i)] & 0x06;
-        if (type == 0x06) {
+        const uint8_t type = types[static_cast<size_t>(i)] & PT_MOVETO;
+        if (type == PT_MOVETO) {
             path.moveTo(points[i]);
-        } else if (type == 0x04 && i + 2 < points.size()) {
+        } else if (type == PT_BEZIERTO && i + 2 < points.size()) {
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
             i += 2;
         } else {
@@ -419,7 +430,7 @@ QPainterPath PlayDevice::ArcPath(ArcKind kind, QRectF box, QPointF start, QPoint
     auto angle = [&](QPointF p) { return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180 / std::numbers::pi; };
     const double a0 = angle(start), a1 = angle(end);
     double sweep = std::fmod(a1 - a0 + 720.0, 360.0);
-    if (state_.arcDirection == 2) sweep = sweep == 0 ? -360 : sweep - 360;
+    if (state_.arcDirection == AD_CLOCKWISE) sweep = sweep == 0 ? -360 : sweep - 360;
     else if (sweep == 0) sweep = 360;
     QPainterPath path;
     if (kind == ArcKind::Pie) {
@@ -555,7 +566,7 @@ void PlayDevice::StrokeAndFillPath() {
 void PlayDevice::SelectClipPath(ClipMode mode) {
     pathOpen_ = false;
     QPainterPath area = path_;
-    area.setFillRule(state_.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    area.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     SelectClip(Tamed(area), mode);
     path_ = QPainterPath();
 }

@@ -36,12 +36,12 @@ struct DcState {
     LogFont font;
     ColorRef textColor = 0x000000;
     ColorRef bkColor = 0xFFFFFF;
-    uint32_t bkMode = 2; // OPAQUE
+    uint32_t bkMode = OPAQUE;
     uint32_t textAlign = 0;
-    uint32_t polyFillMode = 1; // ALTERNATE
-    uint32_t rop2 = 13;        // R2_COPYPEN
-    uint32_t mapMode = 1;      // MM_TEXT
-    uint32_t arcDirection = 1; // AD_COUNTERCLOCKWISE
+    uint32_t polyFillMode = ALTERNATE;
+    uint32_t rop2 = R2_COPYPEN;
+    uint32_t mapMode = MM_TEXT;
+    uint32_t arcDirection = AD_COUNTERCLOCKWISE;
     int32_t charExtra = 0;
     QPointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
     QTransform world;

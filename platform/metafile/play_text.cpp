@@ -100,7 +100,7 @@ void PlayDevice::TextOut(QPointF reference, const QString& text, std::span<const
     painter_->setTransform(local * baseTransform_);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
     painter_->setRenderHint(QPainter::Antialiasing, true);
-    if (s.bkMode == 2) {
+    if (s.bkMode == OPAQUE) {
         painter_->fillRect(QRectF(x0, baseline - metrics.ascent(), total, metrics.ascent() + metrics.descent()),
                            ColorOf(s.bkColor));
     }

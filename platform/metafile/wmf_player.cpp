@@ -6,6 +6,7 @@
 #include "platform/metafile/dib.h"
 #include "platform/metafile/players.h"
 #include "platform/metafile/record_reader.h"
+#include "platform/metafile/record_types.h"
 #include "platform/metafile/text_codec.h"
 
 namespace swivex::metafile {
@@ -97,58 +98,58 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
         r.Skip(6);
         DcState& s = d.State();
         switch (rec.type) {
-        case 0x0201: s.bkColor = r.U32() & 0xFFFFFF; break;
-        case 0x0102: s.bkMode = r.U16(); break;
-        case 0x0103: r.U16(); break; // mapping mode: the window always maps onto the target
-        case 0x0104: s.rop2 = r.U16(); break;
-        case 0x0106: s.polyFillMode = r.U16(); break;
-        case 0x0108: s.charExtra = r.I16(); break;
-        case 0x0209: s.textColor = r.U32() & 0xFFFFFF; break;
-        case 0x020B: d.SetWindowOrg(ReadPointYX(r)); break;
-        case 0x020C: d.SetWindowExt(ReadPointYX(r)); break;
-        case 0x020D: d.SetViewportOrg(ReadPointYX(r)); break;
-        case 0x020E: d.SetViewportExt(ReadPointYX(r)); break;
-        case 0x020F: d.SetWindowOrg(s.windowOrg + ReadPointYX(r)); break;
-        case 0x0211: d.SetViewportOrg(s.viewportOrg + ReadPointYX(r)); break;
-        case 0x0410: case 0x0412: {
+        case META_SETBKCOLOR: s.bkColor = r.U32() & 0xFFFFFF; break;
+        case META_SETBKMODE: s.bkMode = r.U16(); break;
+        case META_SETMAPMODE: r.U16(); break; // mapping mode: the window always maps onto the target
+        case META_SETROP2: s.rop2 = r.U16(); break;
+        case META_SETPOLYFILLMODE: s.polyFillMode = r.U16(); break;
+        case META_SETTEXTCHAREXTRA: s.charExtra = r.I16(); break;
+        case META_SETTEXTCOLOR: s.textColor = r.U32() & 0xFFFFFF; break;
+        case META_SETWINDOWORG: d.SetWindowOrg(ReadPointYX(r)); break;
+        case META_SETWINDOWEXT: d.SetWindowExt(ReadPointYX(r)); break;
+        case META_SETVIEWPORTORG: d.SetViewportOrg(ReadPointYX(r)); break;
+        case META_SETVIEWPORTEXT: d.SetViewportExt(ReadPointYX(r)); break;
+        case META_OFFSETWINDOWORG: d.SetWindowOrg(s.windowOrg + ReadPointYX(r)); break;
+        case META_OFFSETVIEWPORTORG: d.SetViewportOrg(s.viewportOrg + ReadPointYX(r)); break;
+        case META_SCALEWINDOWEXT: case META_SCALEVIEWPORTEXT: {
             const double yd = r.I16(), yn = r.I16(), xd = r.I16(), xn = r.I16();
-            if (rec.type == 0x0410) d.ScaleWindowExt(xn, xd, yn, yd);
+            if (rec.type == META_SCALEWINDOWEXT) d.ScaleWindowExt(xn, xd, yn, yd);
             else d.ScaleViewportExt(xn, xd, yn, yd);
             break;
         }
-        case 0x0213: d.LineTo(ReadPointYX(r)); break;
-        case 0x0214: d.MoveTo(ReadPointYX(r)); break;
-        case 0x0415: d.ExcludeClipRect(ReadRectBRTL(r)); break;
-        case 0x0416: d.IntersectClipRect(ReadRectBRTL(r)); break;
-        case 0x0220: d.OffsetClip(ReadPointYX(r)); break;
-        case 0x0817: case 0x081A: case 0x0830: {
+        case META_LINETO: d.LineTo(ReadPointYX(r)); break;
+        case META_MOVETO: d.MoveTo(ReadPointYX(r)); break;
+        case META_EXCLUDECLIPRECT: d.ExcludeClipRect(ReadRectBRTL(r)); break;
+        case META_INTERSECTCLIPRECT: d.IntersectClipRect(ReadRectBRTL(r)); break;
+        case META_OFFSETCLIPRGN: d.OffsetClip(ReadPointYX(r)); break;
+        case META_ARC: case META_PIE: case META_CHORD: {
             const QPointF end = ReadPointYX(r), start = ReadPointYX(r);
             const QRectF box = ReadRectBRTL(r);
-            d.Arc(rec.type == 0x0817 ? ArcKind::Arc : rec.type == 0x081A ? ArcKind::Pie : ArcKind::Chord, box, start, end);
+            d.Arc(rec.type == META_ARC ? ArcKind::Arc : rec.type == META_PIE ? ArcKind::Pie : ArcKind::Chord, box, start, end);
             break;
         }
-        case 0x0418: d.Ellipse(ReadRectBRTL(r)); break;
-        case 0x041B: d.Rectangle(ReadRectBRTL(r)); break;
-        case 0x061C: {
+        case META_ELLIPSE: d.Ellipse(ReadRectBRTL(r)); break;
+        case META_RECTANGLE: d.Rectangle(ReadRectBRTL(r)); break;
+        case META_ROUNDRECT: {
             const double h = r.I16(), w = r.I16();
             d.RoundRect(ReadRectBRTL(r), QSizeF(w, h));
             break;
         }
-        case 0x061D: {
+        case META_PATBLT: {
             const uint32_t rop = r.U32();
             const double h = r.I16(), w = r.I16();
             const QPointF at = ReadPointYX(r);
             d.PatBlt(QRectF(at, QSizeF(w, h)), rop);
             break;
         }
-        case 0x001E: d.SaveDC(); break;
-        case 0x0127: d.RestoreDC(r.I16()); break;
-        case 0x041F: {
+        case META_SAVEDC: d.SaveDC(); break;
+        case META_RESTOREDC: d.RestoreDC(r.I16()); break;
+        case META_SETPIXEL: {
             const uint32_t color = r.U32() & 0xFFFFFF;
             d.SetPixel(ReadPointYX(r), color);
             break;
         }
-        case 0x0521: {
+        case META_TEXTOUT: {
             const uint16_t length = r.U16();
             const auto bytes = r.Bytes(length);
             r.Skip(length & 1);
@@ -156,7 +157,7 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             d.TextOut(ReadPointYX(r), DecodeText(bytes, s.font.charSet), {}, 0, std::nullopt);
             break;
         }
-        case 0x0A32: {
+        case META_EXTTEXTOUT: {
             const QPointF at = ReadPointYX(r);
             const uint16_t length = r.U16(), options = r.U16();
             std::optional<QRectF> rect;
@@ -177,14 +178,14 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             d.TextOut(at, text, dx, options, rect);
             break;
         }
-        case 0x0324: case 0x0325: {
+        case META_POLYGON: case META_POLYLINE: {
             const QPolygonF points = ReadPoints(r, r.U16());
             budget.Add(static_cast<uint64_t>(points.size()));
-            if (rec.type == 0x0324) d.Polygons({points});
+            if (rec.type == META_POLYGON) d.Polygons({points});
             else d.Polyline(points);
             break;
         }
-        case 0x0538: {
+        case META_POLYPOLYGON: {
             const uint16_t count = r.U16();
             r.NeedItems(count, 2);
             std::vector<uint16_t> sizes(count);
@@ -197,7 +198,7 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             d.Polygons(polygons);
             break;
         }
-        case 0x012D: {
+        case META_SELECTOBJECT: {
             const uint16_t index = r.U16();
             const ObjectRef object = objects.Get(index);
             if (object && std::holds_alternative<LogRegion>(*object)) {
@@ -207,8 +208,8 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             }
             break;
         }
-        case 0x01F0: objects.Remove(r.U16()); break;
-        case 0x012C: {
+        case META_DELETEOBJECT: objects.Remove(r.U16()); break;
+        case META_SELECTCLIPREGION: {
             const ObjectRef object = objects.Get(r.U16());
             if (object && std::holds_alternative<LogRegion>(*object)) {
                 d.SelectClip(d.LogicalToTargetPath(std::get<LogRegion>(*object).area), ClipMode::Copy);
@@ -217,18 +218,18 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             }
             break;
         }
-        case 0x0228: case 0x0429: case 0x012B: case 0x012A: {
+        case META_FILLREGION: case META_FRAMEREGION: case META_PAINTREGION: case META_INVERTREGION: {
             const ObjectRef region = objects.Get(r.U16());
             if (!region || !std::holds_alternative<LogRegion>(*region)) break;
             const QPainterPath area = d.LogicalToTargetPath(std::get<LogRegion>(*region).area);
-            if (rec.type == 0x012B) {
+            if (rec.type == META_PAINTREGION) {
                 d.FillRegion(area, s.brush);
-            } else if (rec.type == 0x012A) {
+            } else if (rec.type == META_INVERTREGION) {
                 d.InvertRegion(area);
             } else {
                 const ObjectRef brush = objects.Get(r.U16());
                 if (!brush || !std::holds_alternative<LogBrush>(*brush)) break;
-                if (rec.type == 0x0228) {
+                if (rec.type == META_FILLREGION) {
                     d.FillRegion(area, std::get<LogBrush>(*brush));
                 } else {
                     const double h = r.I16(), w = r.I16();
@@ -237,8 +238,8 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             }
             break;
         }
-        case 0x012E: s.textAlign = r.U16(); break;
-        case 0x02FA: {
+        case META_SETTEXTALIGN: s.textAlign = r.U16(); break;
+        case META_CREATEPENINDIRECT: {
             LogPen pen;
             pen.style = r.U16();
             pen.width = r.I16();
@@ -248,7 +249,7 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.AddLowest(pen);
             break;
         }
-        case 0x02FC: {
+        case META_CREATEBRUSHINDIRECT: {
             LogBrush brush;
             brush.style = r.U16();
             brush.color = r.U32() & 0xFFFFFF;
@@ -256,9 +257,9 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.AddLowest(brush);
             break;
         }
-        case 0x02FB: objects.AddLowest(ReadFont(r)); break;
-        case 0x06FF: objects.AddLowest(ReadRegion(r)); break;
-        case 0x00F7: {
+        case META_CREATEFONTINDIRECT: objects.AddLowest(ReadFont(r)); break;
+        case META_CREATEREGION: objects.AddLowest(ReadRegion(r)); break;
+        case META_CREATEPALETTE: {
             LogPalette palette;
             r.U16(); // start
             const uint16_t count = r.U16();
@@ -271,7 +272,7 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.AddLowest(std::move(palette));
             break;
         }
-        case 0x0142: {
+        case META_DIBCREATEPATTERNBRUSH: {
             const uint16_t style = r.U16();
             const auto usage = r.U16() == 1 ? DibColorUsage::PaletteIndexes : DibColorUsage::Rgb;
             LogBrush brush;
@@ -283,24 +284,31 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             objects.AddLowest(std::move(brush));
             break;
         }
-        case 0x01F9: objects.AddLowest(LogBrush{1, 0, 0, {}, false}); break; // device-dependent pattern
-        case 0x0234: {
+        case META_CREATEPATTERNBRUSH:
+            // A device-dependent pattern: nothing to draw it with.
+            objects.AddLowest(LogBrush{BS_NULL, 0, 0, {}, false});
+            break;
+        case META_SELECTPALETTE: {
             const ObjectRef palette = objects.Get(r.U16());
             if (palette && std::holds_alternative<LogPalette>(*palette)) d.Select(palette);
             break;
         }
-        case 0x0940: case 0x0B41: case 0x0F43: case 0x0922: case 0x0B23: {
+        case META_DIBBITBLT:
+        case META_DIBSTRETCHBLT:
+        case META_STRETCHDIB:
+        case META_BITBLT:
+        case META_STRETCHBLT: {
             const uint32_t rop = r.U32();
             DibColorUsage usage = DibColorUsage::Rgb;
-            if (rec.type == 0x0F43) usage = r.U16() == 1 ? DibColorUsage::PaletteIndexes : DibColorUsage::Rgb;
+            if (rec.type == META_STRETCHDIB) usage = r.U16() == 1 ? DibColorUsage::PaletteIndexes : DibColorUsage::Rgb;
             double sh = 0, sw = 0;
-            const bool stretch = rec.type != 0x0940 && rec.type != 0x0922;
+            const bool stretch = rec.type != META_DIBBITBLT && rec.type != META_BITBLT;
             if (stretch) {
                 sh = r.I16();
                 sw = r.I16();
             }
             const QPointF src = ReadPointYX(r);
-            const bool bare = rec.type != 0x0F43 && WithoutBitmap(rec);
+            const bool bare = rec.type != META_STRETCHDIB && WithoutBitmap(rec);
             if (bare) r.U16();
             const double dh = r.I16(), dw = r.I16();
             const QPointF dst = ReadPointYX(r);
@@ -310,15 +318,15 @@ void PlayWmf(std::span<const uint8_t> file, const std::vector<MetafileRecord>& r
             }
             if (bare) {
                 d.PatBlt(QRectF(dst, QSizeF(dw, dh)), rop);
-            } else if (rec.type == 0x0922 || rec.type == 0x0B23) {
+            } else if (rec.type == META_BITBLT || rec.type == META_STRETCHBLT) {
                 break; // a device-dependent bitmap: nothing to draw it with
             } else {
                 DrawDib(d, QRectF(dst, QSizeF(dw, dh)), QRectF(src, QSizeF(sw, sh)), r.Bytes(r.Remaining()), usage, rop,
-                        rec.type == 0x0F43, budget);
+                        rec.type == META_STRETCHDIB, budget);
             }
             break;
         }
-        case 0x0D33: {
+        case META_SETDIBTODEV: {
             const auto usage = r.U16() == 1 ? DibColorUsage::PaletteIndexes : DibColorUsage::Rgb;
             r.U16(); // scan count
             r.U16(); // start scan
