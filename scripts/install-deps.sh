@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev               # windows, widgets, event loop, text
+  qt6-tools-dev libqt6opengl6-dev      # the widget's Designer plugin (Qt6::Designer needs OpenGL's)
+  designer-qt6                         # Designer itself, to see the plugin in its widget box
   libjpeg62-turbo-dev                  # JPEG decoding (version-62 interface)
   qt6-image-formats-plugins            # WebP and TIFF pictures through Qt's image reader
   qt6-svg-dev                          # SVG pictures

@@ -1,0 +1,26 @@
+// A form that holds the widget with preset properties, compiled by uic, builds the widget
+// with those properties.
+#include <gtest/gtest.h>
+
+#include "ui_swivex_form.h"
+#include "widget/swivex_widget.h"
+
+namespace {
+
+TEST(DesignerForm, SetsThePropertiesSavedInTheForm) {
+    QWidget form;
+    Ui::SwivexForm ui;
+    ui.setupUi(&form);
+    SwivexWidget* w = ui.swivex;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->angle(), 30.5);
+    EXPECT_TRUE(w->stretch());
+    EXPECT_TRUE(w->proportional());
+    EXPECT_TRUE(w->center());
+    EXPECT_FALSE(w->uniqueSize());
+    EXPECT_TRUE(w->transparent());
+    EXPECT_EQ(w->backgroundColor(), QColor(255, 128, 0));
+    EXPECT_TRUE(w->interactive());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// Properties, signals, the size hint and picture loading of SwivexWidget.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/widget/widget_fixtures.h"
+
+namespace swivex::test {
+namespace {
+
+struct FlagCase {
+    const char* property;
+    bool initial;
+    friend void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.property; }
+};
+
+class WidgetFlag : public ::testing::TestWithParam<FlagCase> {};
+
+// Each flag round-trips through the meta-object, as Designer and uic use it, and its notify
+// signal fires once per real change.
+TEST_P(WidgetFlag, RoundTripsAndNotifiesOncePerChange) {
+    const FlagCase& c = GetParam();
+    SwivexWidget w;
+    w.setPicture(PatternImage(20, 10));
+    const QMetaProperty p = w.metaObject()->property(w.metaObject()->indexOfProperty(c.property));
+    ASSERT_TRUE(p.hasNotifySignal());
+    QSignalSpy spy(&w, p.notifySignal());
+    EXPECT_EQ(w.property(c.property).toBool(), c.initial);
+    ASSERT_TRUE(w.setProperty(c.property, !c.initial));
+    EXPECT_EQ(w.property(c.property).toBool(), !c.initial);
+    ASSERT_TRUE(w.setProperty(c.property, !c.initial));
+    ASSERT_TRUE(w.setProperty(c.property, c.initial));
+    EXPECT_EQ(w.property(c.property).toBool(), c.initial);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toBool(), !c.initial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WidgetFlag,
+                         ::testing::Values(FlagCase{"stretch", false}, FlagCase{"proportional", false},
+                                           FlagCase{"center", false}, FlagCase{"uniqueSize", true},
+                                           FlagCase{"transparent", false}, FlagCase{"interactive", false}),
+                         [](const auto& info) { return std::string(info.param.property); });
+
+TEST(WidgetAngle, IsKeptAsGivenAndIgnoresWhatIsNoAngle) {
+    SwivexWidget w;
+    w.setPicture(PatternImage(20, 10));
+    QSignalSpy changed(&w, &SwivexWidget::angleChanged);
+    QSignalSpy rotated(&w, &SwivexWidget::rotated);
+    ASSERT_TRUE(w.setProperty("angle", 725.0));
+    EXPECT_EQ(w.property("angle").toDouble(), 725.0);
+    w.setExactAngle(0.1L);
+    EXPECT_EQ(w.exactAngle(), 0.1L); // not rounded through a double
+    w.setExactAngle(0.1L);
+    w.setAngle(std::numeric_limits<double>::quiet_NaN());
+    w.setAngle(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(w.exactAngle(), 0.1L);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(rotated.count(), 2);
+}
+
+TEST(WidgetAngle, WithoutAPictureIsStoredAndTurnsTheNextOne) {
+    SwivexWidget w;
+    QSignalSpy rotated(&w, &SwivexWidget::rotated);
+    w.setAngle(90);
+    EXPECT_EQ(w.angle(), 90.0);
+    EXPECT_EQ(rotated.count(), 0); // as OnRotation: nothing was turned
+    w.setUniqueSize(false);
+    w.setPicture(PatternImage(40, 30));
+    EXPECT_EQ(rotated.count(), 1);
+    EXPECT_EQ(w.sizeHint(), QSize(30, 40));
+}
+
+TEST(WidgetPicture, RoundTripsAndNullRemovesIt) {
+    SwivexWidget w;
+    QSignalSpy changed(&w, &SwivexWidget::pictureChanged);
+    const QImage image = PatternImage(17, 9);
+    w.setPicture(image);
+    EXPECT_EQ(w.picture(), image);
+    EXPECT_EQ(w.diagonalSize(), 19);
+    w.setPicture(QImage());
+    EXPECT_TRUE(w.picture().isNull());
+    EXPECT_EQ(w.diagonalSize(), 0);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(WidgetPicture, TranslucentPixelsAreLaidOnTheBackgroundColour) {
+    SwivexWidget w;
+    w.setBackgroundColor(QColor(0, 0, 200));
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    w.setPicture(image);
+    EXPECT_EQ(w.picture().pixel(0, 0), qRgb(0, 0, 200));
+    EXPECT_EQ(w.picture().pixel(1, 0), qRgb(255, 0, 0));
+}
+
+TEST(WidgetBackgroundColor, RoundTripsAndNotifies) {
+    SwivexWidget w;
+    EXPECT_EQ(w.backgroundColor(), QColor(Qt::white)); // the control's starting colour, clWindow
+    QSignalSpy spy(&w, &SwivexWidget::backgroundColorChanged);
+    ASSERT_TRUE(w.setProperty("backgroundColor", QColor(10, 20, 30)));
+    w.setBackgroundColor(QColor(10, 20, 30));
+    w.setBackgroundColor(QColor());
+    EXPECT_EQ(w.property("backgroundColor").value<QColor>(), QColor(10, 20, 30));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+struct HintCase {
+    const char* name;
+    int32_t pictureWidth, pictureHeight;
+    bool uniqueSize;
+    double angle;
+    QSize hint;
+    friend void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WidgetSizeHint : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(WidgetSizeHint, IsTheDiagonalSquareOrTheTurnedSize) {
+    const HintCase& c = GetParam();
+    SwivexWidget w;
+    w.setUniqueSize(c.uniqueSize);
+    w.setAngle(c.angle);
+    if (c.pictureWidth > 0) {
+        w.setPicture(PatternImage(c.pictureWidth, c.pictureHeight));
+    }
+    EXPECT_EQ(w.sizeHint(), c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, WidgetSizeHint,
+                         ::testing::Values(HintCase{"NoPicture", 0, 0, true, 0, QSize(105, 105)},
+                                           HintCase{"Diagonal", 3, 4, true, 30, QSize(5, 5)},
+                                           HintCase{"DiagonalAtEveryAngle", 100, 100, true, 45, QSize(141, 141)},
+                                           HintCase{"Turned", 40, 30, false, 90, QSize(30, 40)},
+                                           HintCase{"Unturned", 40, 30, false, 0, QSize(40, 30)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadErrorCase {
+    const char* name;
+    const char* path; // under the source tree
+    const char* messageStart;
+    friend void PrintTo(const LoadErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WidgetLoadError : public ::testing::TestWithParam<LoadErrorCase> {};
+
+// A file that cannot be read gives the platform's message and leaves picture and angle.
+TEST_P(WidgetLoadError, KeepsPictureAndAngleAndSaysWhy) {
+    const LoadErrorCase& c = GetParam();
+    SwivexWidget w;
+    const QImage image = PatternImage(12, 8);
+    w.setPicture(image);
+    w.setAngle(40);
+    QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
+    QSignalSpy changed(&w, &SwivexWidget::pictureChanged);
+    EXPECT_FALSE(w.loadPicture(FixturePath(c.path)));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(errors.at(0).at(0).toString().startsWith(QString::fromUtf8(c.messageStart)))
+        << errors.at(0).at(0).toString().toStdString();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(w.picture(), image);
+    EXPECT_EQ(w.angle(), 40.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WidgetLoadError,
+    ::testing::Values(LoadErrorCase{"Missing", "tests/widget/no-such-file.bmp", "Cannot open file"},
+                      LoadErrorCase{"UnknownExtension", "tests/demo/fixtures/notes.txt", "Unknown picture file extension (.txt)"},
+                      LoadErrorCase{"BrokenBitmap", "tests/demo/fixtures/broken.bmp", "Bitmap image is not valid"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WidgetPicture, BeyondTheLimitsIsRefusedWithAMessage) {
+    SwivexWidget w;
+    const QImage image = PatternImage(12, 8);
+    w.setPicture(image);
+    QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
+    // 2^29 pixels: too many for a bitmap, yet only 64 MiB as a one-bit image.
+    QImage tall(1 << 15, 1 << 14, QImage::Format_Mono);
+    if (tall.isNull()) {
+        GTEST_SKIP() << "no memory for the image itself";
+    }
+    w.setPicture(tall);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(w.picture(), image);
+}
+
+} // namespace
+} // namespace swivex::test

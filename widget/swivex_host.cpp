@@ -1,0 +1,49 @@
+#include "widget/swivex_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/canvas.h"
+
+namespace swivex {
+
+SwivexHost::SwivexHost(RepaintRequest repaint) : TWinControl(nullptr), repaint_(std::move(repaint)) {
+    swivex_ = new TSwivex(this); // owned: the host's destructor destroys it
+    swivex_->SetParent(this);
+}
+
+SwivexHost::~SwivexHost() = default;
+
+void SwivexHost::SetClientSize(int32_t width, int32_t height) {
+    SetBounds(0, 0, width, height);
+    swivex_->SetBounds(0, 0, width, height);
+}
+
+void SwivexHost::PaintOn(QImage& image, const TRect& area) {
+    const TRect clip = area.Intersected(ClientRect());
+    if (clip.Empty() || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        return;
+    }
+    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::fill(row + clip.Left, row + clip.Right, 0u);
+    }
+    // The canvas writes 0xFF into the fourth byte of every pixel it sets, so what the
+    // control paints is opaque and the rest stays see-through.
+    PixelSurface surface;
+    surface.topRow = image.bits();
+    surface.strideBytes = image.bytesPerLine();
+    surface.width = image.width();
+    surface.height = image.height();
+    surface.fourthByte = 0xFF000000u;
+    TCanvas canvas(surface);
+    PaintControls(canvas, clip);
+}
+
+void SwivexHost::InvalidateRect(const TRect& clientRect) {
+    if (repaint_) {
+        repaint_(clientRect);
+    }
+}
+
+} // namespace swivex

@@ -1,0 +1,263 @@
+#include "widget/swivex_widget.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include <cmath>
+#include <new>
+
+#include "platform/errors.h"
+#include "platform/pictures/picture.h"
+#include "widget/image_picture.h"
+#include "widget/swivex_host.h"
+#include "widget/turn_input.h"
+
+using swivex::TRect;
+
+namespace {
+
+// The size TSwivex starts with; the hint without a picture.
+constexpr int kStartSize = 105;
+
+TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+} // namespace
+
+struct SwivexWidget::Parts {
+    std::unique_ptr<swivex::SwivexHost> host;
+    QImage buffer; // the widget's size; the control paints here, Qt copies it to the screen
+    swivex::DragTurn drag;
+    bool dragging = false;
+    bool interactive = false;
+
+    swivex::TSwivex& Swivex() const { return host->Swivex(); }
+};
+
+template <class F>
+bool SwivexWidget::Guarded(F&& change) {
+    try {
+        change();
+        return true;
+    } catch (const swivex::EPlatformError& e) {
+        emit errorOccurred(QString::fromUtf8(e.what()));
+    } catch (const std::bad_alloc&) {
+        emit errorOccurred(QStringLiteral("Out of memory"));
+    }
+    return false;
+}
+
+SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_unique<Parts>()) {
+    parts_->host = std::make_unique<swivex::SwivexHost>([this](const TRect& r) {
+        update(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+    });
+    parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
+    parts_->host->SetClientSize(width(), height());
+}
+
+SwivexWidget::~SwivexWidget() {
+    parts_->Swivex().OnRotation = nullptr; // no signal from a widget being destroyed
+}
+
+double SwivexWidget::angle() const { return static_cast<double>(parts_->Swivex().Angle()); }
+long double SwivexWidget::exactAngle() const { return parts_->Swivex().Angle(); }
+bool SwivexWidget::stretch() const { return parts_->Swivex().Stretch(); }
+bool SwivexWidget::proportional() const { return parts_->Swivex().Proportional(); }
+bool SwivexWidget::center() const { return parts_->Swivex().Center(); }
+bool SwivexWidget::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
+bool SwivexWidget::transparent() const { return parts_->Swivex().Transparent(); }
+bool SwivexWidget::interactive() const { return parts_->interactive; }
+int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
+
+QColor SwivexWidget::backgroundColor() const { return swivex::QColorOfColor(parts_->Swivex().Color()); }
+
+QImage SwivexWidget::picture() const {
+    const swivex::TBitmap* source = parts_->Swivex().SourceBitmap();
+    return source ? source->ToQImage() : QImage();
+}
+
+QSize SwivexWidget::sizeHint() const {
+    const swivex::TSwivex& s = parts_->Swivex();
+    if (s.DiagonalSize() == 0) {
+        return {kStartSize, kStartSize};
+    }
+    if (s.UniqueSize()) {
+        return {s.DiagonalSize(), s.DiagonalSize()};
+    }
+    return {s.RotatedBitmap().Width(), s.RotatedBitmap().Height()};
+}
+
+void SwivexWidget::setAngle(double degrees) { setExactAngle(degrees); }
+
+void SwivexWidget::setExactAngle(long double degrees) {
+    const long double before = exactAngle();
+    Guarded([&] { parts_->Swivex().SetAngle(degrees); });
+    if (exactAngle() != before) {
+        if (!uniqueSize()) {
+            AfterSizeChange();
+        }
+        emit angleChanged(angle());
+    }
+}
+
+void SwivexWidget::setStretch(bool on) {
+    if (on == stretch()) return;
+    parts_->Swivex().SetStretch(on);
+    emit stretchChanged(on);
+}
+
+void SwivexWidget::setProportional(bool on) {
+    if (on == proportional()) return;
+    parts_->Swivex().SetProportional(on);
+    emit proportionalChanged(on);
+}
+
+void SwivexWidget::setCenter(bool on) {
+    if (on == center()) return;
+    parts_->Swivex().SetCenter(on);
+    emit centerChanged(on);
+}
+
+void SwivexWidget::setUniqueSize(bool on) {
+    if (on == uniqueSize()) return;
+    parts_->Swivex().SetUniqueSize(on);
+    AfterSizeChange();
+    emit uniqueSizeChanged(on);
+}
+
+void SwivexWidget::setTransparent(bool on) {
+    if (on == transparent()) return;
+    // A bitmap picture is rebuilt with the new flag, which can fail like any rebuild.
+    Guarded([&] { parts_->Swivex().SetTransparent(on); });
+    if (transparent() == on) {
+        emit transparentChanged(on);
+    }
+}
+
+void SwivexWidget::setBackgroundColor(const QColor& color) {
+    swivex::TSwivex& s = parts_->Swivex();
+    const swivex::TColor value = swivex::ColorOfQColor(color);
+    if (!color.isValid() || (!s.ParentColor() && value == s.Color())) {
+        return;
+    }
+    s.SetColor(value);
+    // The control lays a copied picture on its colour only when the picture changes.
+    const swivex::TGraphic* g = s.Picture().Graphic();
+    if (g && !dynamic_cast<const swivex::TBitmap*>(g)) {
+        Guarded([&] {
+            const std::unique_ptr<swivex::TGraphic> same = g->Clone();
+            s.Picture().SetGraphic(same.get());
+        });
+    }
+    emit backgroundColorChanged(backgroundColor());
+}
+
+void SwivexWidget::setPicture(const QImage& image) {
+    const bool changed = Guarded([&] {
+        const std::unique_ptr<swivex::TBitmap> bitmap = swivex::BitmapOfImage(image, backgroundColor());
+        parts_->Swivex().Picture().SetGraphic(bitmap.get());
+    });
+    if (changed) {
+        AfterSizeChange();
+        emit pictureChanged();
+    }
+}
+
+bool SwivexWidget::loadPicture(const QString& path) {
+    const bool loaded = Guarded([&] {
+        parts_->Swivex().Picture().LoadFromFile(QFile::encodeName(path).toStdString());
+    });
+    if (loaded) {
+        AfterSizeChange();
+        emit pictureChanged();
+    }
+    return loaded;
+}
+
+void SwivexWidget::setInteractive(bool on) {
+    if (on == parts_->interactive) return;
+    parts_->interactive = on;
+    parts_->dragging = false;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    update();
+    emit interactiveChanged(on);
+}
+
+bool SwivexWidget::designMode() const { return parts_->Swivex().InState(swivex::csDesigning); }
+
+void SwivexWidget::setDesignMode(bool on) {
+    parts_->Swivex().SetDesigning(on);
+    update();
+}
+
+void SwivexWidget::AfterSizeChange() { updateGeometry(); }
+
+void SwivexWidget::resizeEvent(QResizeEvent* event) {
+    parts_->host->SetClientSize(width(), height());
+    parts_->buffer = QImage();
+    QWidget::resizeEvent(event);
+}
+
+void SwivexWidget::paintEvent(QPaintEvent* event) {
+    QImage& buffer = parts_->buffer;
+    if (buffer.size() != size()) {
+        buffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    if (buffer.isNull()) {
+        return; // no memory for the widget's pixels: nothing can be shown
+    }
+    const QRect area = event->rect() & rect();
+    Guarded([&] { parts_->host->PaintOn(buffer, RectOf(area)); });
+    QPainter painter(this);
+    painter.drawImage(area.topLeft(), buffer, area);
+    if (parts_->interactive && hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void SwivexWidget::mousePressEvent(QMouseEvent* event) {
+    if (!parts_->interactive || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    parts_->drag.Start(width(), height(), p.x(), p.y(), exactAngle());
+    parts_->dragging = true;
+    event->accept();
+}
+
+void SwivexWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!parts_->dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    setExactAngle(parts_->drag.AngleAt(p.x(), p.y()));
+    event->accept();
+}
+
+void SwivexWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!parts_->dragging || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    parts_->dragging = false;
+    event->accept();
+}
+
+void SwivexWidget::keyPressEvent(QKeyEvent* event) {
+    const int step = parts_->interactive ? swivex::KeyTurnDegrees(event->key()) : 0;
+    if (step == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setExactAngle(exactAngle() + step);
+    event->accept();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// SwivexWidget: the exact turning picture control as an ordinary QWidget.
+//
+// The widget shows its picture exactly as TSwivex paints it: the same pixels for the same
+// picture, angle, flags and size at a device pixel ratio of 1. Parts of the widget that the
+// picture does not cover (and the see-through corners of a transparent picture) show what
+// lies behind the widget.
+//
+// Errors (a file that cannot be read, a picture beyond the control's limits) never escape
+// into Qt's event loop: the call that met them leaves the previous picture and angle as
+// they were and errorOccurred carries the message.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class SwivexWidget : public QWidget {
+    Q_OBJECT
+    // Degrees, counter-clockwise on screen, kept as given (725 stays 725).
+    Q_PROPERTY(double angle READ angle WRITE setAngle NOTIFY angleChanged)
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch NOTIFY stretchChanged)
+    Q_PROPERTY(bool proportional READ proportional WRITE setProportional NOTIFY proportionalChanged)
+    Q_PROPERTY(bool center READ center WRITE setCenter NOTIFY centerChanged)
+    Q_PROPERTY(bool uniqueSize READ uniqueSize WRITE setUniqueSize NOTIFY uniqueSizeChanged)
+    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY transparentChanged)
+    // Listed before picture: a form sets the colour first, so the picture is laid on it.
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(QImage picture READ picture WRITE setPicture NOTIFY pictureChanged)
+    Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+
+public:
+    explicit SwivexWidget(QWidget* parent = nullptr);
+    ~SwivexWidget() override;
+
+    double angle() const;
+    // The angle with the control's full (x87 extended) precision.
+    long double exactAngle() const;
+    // A NaN, an infinity or the current value changes nothing and signals nothing.
+    void setExactAngle(long double degrees);
+
+    bool stretch() const;
+    bool proportional() const;
+    bool center() const;
+    bool uniqueSize() const;
+    bool transparent() const;
+    QColor backgroundColor() const;
+    bool interactive() const;
+
+    // The picture in bitmap form (a copied picture as laid on backgroundColor); null when
+    // there is none.
+    QImage picture() const;
+    // The picture's diagonal in whole pixels; 0 without a picture.
+    int diagonalSize() const;
+
+    // As inside a form designer: the control draws its dashed frame round the widget, so an
+    // empty widget can be seen and picked. The Designer plugin turns it on.
+    bool designMode() const;
+    void setDesignMode(bool on);
+
+    // The DiagonalSize square with uniqueSize on, else the turned picture's size; without a
+    // picture the control's own starting size, 105 x 105.
+    QSize sizeHint() const override;
+
+public Q_SLOTS:
+    void setAngle(double degrees);
+    void setStretch(bool on);
+    void setProportional(bool on);
+    void setCenter(bool on);
+    void setUniqueSize(bool on);
+    void setTransparent(bool on);
+    // The colour a picture that is not a bitmap (JPEG, icon, metafile) is laid on, and the
+    // colour a QImage's translucent pixels are blended with when it is set. A current
+    // picture that is not a bitmap is laid on the new colour at once.
+    void setBackgroundColor(const QColor& color);
+    // A null image removes the picture. An image with an alpha channel is blended onto
+    // backgroundColor, since the control's pixels have no alpha.
+    void setPicture(const QImage& image);
+    // Reads a bitmap, icon, metafile, enhanced metafile or JPEG file, chosen by its
+    // extension. On failure returns false, keeps the previous picture and emits
+    // errorOccurred with the reason ("Cannot open file ...", "Bitmap image is not valid", ...).
+    bool loadPicture(const QString& path);
+    // With interactive on, a drag with the left button turns the picture about the widget's
+    // centre as the pointer goes round it; Left and Up turn it one degree counter-clockwise,
+    // Right and Down one degree clockwise, Page Up and Page Down fifteen degrees; the widget
+    // takes focus and shows the focus frame.
+    void setInteractive(bool on);
+
+Q_SIGNALS:
+    // Whenever the turned picture was rebuilt: a new angle, a new picture, a new
+    // transparency of a bitmap picture.
+    void rotated();
+    void angleChanged(double degrees);
+    void stretchChanged(bool on);
+    void proportionalChanged(bool on);
+    void centerChanged(bool on);
+    void uniqueSizeChanged(bool on);
+    void transparentChanged(bool on);
+    void backgroundColorChanged(const QColor& color);
+    void pictureChanged();
+    void interactiveChanged(bool on);
+    void errorOccurred(const QString& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Parts;
+    template <class F>
+    bool Guarded(F&& change);
+    void AfterSizeChange();
+
+    std::unique_ptr<Parts> parts_;
+};
