@@ -83,6 +83,7 @@ Bytes ExifSegment(int tag, bool bigEndian) {
     u16(data, 0x0112), u16(data, 3), u32(data, 1), u16(data, tag), u16(data, 0);
     u32(data, 0); // no next directory
     Bytes segment = {0xFF, 0xE1, uint8_t((data.size() + 2) >> 8), uint8_t(data.size() + 2)};
+    segment.reserve(segment.size() + data.size());
     segment.insert(segment.end(), data.begin(), data.end());
     return segment;
 }
