@@ -6,7 +6,7 @@
 #include "core/rotation.h"
 #include "control/swivex.h"
 #include "demo/angle_text.h"
-#include "demo/drag_angle.h"
+#include "core/drag_angle.h"
 #include "demo/file_drop.h"
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"

@@ -1,37 +1,20 @@
 #include "widget/turn_input.h"
 
-#include <cmath>
-#include <numbers>
-
 #include <Qt>
 
+#include "core/drag_angle.h"
+
 namespace swivex {
-
-namespace {
-
-// Radians from the four-quadrant arc tangent: 0 straight right, growing clockwise on screen
-// since y grows downwards. On the vertical centre line: -pi/2 above the centre, else +pi/2.
-long double PointerTheta(int32_t width, int32_t height, int32_t x, int32_t y) {
-    const long double cx = static_cast<long double>(width) / 2;
-    const long double cy = static_cast<long double>(height) / 2;
-    const long double px = x, py = y;
-    if (px != cx) return std::atan2(py - cy, px - cx);
-    constexpr long double halfPi = std::numbers::pi_v<long double> / 2;
-    return py < cy ? -halfPi : halfPi;
-}
-
-} // namespace
 
 void DragTurn::Start(int32_t width, int32_t height, int32_t x, int32_t y, long double angleDegrees) {
     width_ = width;
     height_ = height;
-    startTheta_ = PointerTheta(width, height, x, y);
+    startTheta_ = PointerAngleRadians(width, height, x, y);
     startAngle_ = angleDegrees;
 }
 
 long double DragTurn::AngleAt(int32_t x, int32_t y) const {
-    const long double turned = (startTheta_ - PointerTheta(width_, height_, x, y)) * 180.0L;
-    return turned / std::numbers::pi_v<long double> + startAngle_;
+    return DragAngleDegrees(startTheta_, PointerAngleRadians(width_, height_, x, y), startAngle_);
 }
 
 int KeyTurnDegrees(int key) {

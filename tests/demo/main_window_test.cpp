@@ -20,7 +20,7 @@
 
 #include "control/swivex.h"
 #include "demo/angle_text.h"
-#include "demo/drag_angle.h"
+#include "core/drag_angle.h"
 #include "demo/main_window.h"
 #include "platform/application/format_settings.h"
 #include "platform/graphics/bitmap.h"

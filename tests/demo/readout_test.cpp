@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "demo/angle_text.h"
-#include "demo/drag_angle.h"
+#include "core/drag_angle.h"
 #include "demo/needle.h"
 
 namespace swivex {

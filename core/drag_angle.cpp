@@ -1,4 +1,4 @@
-#include "demo/drag_angle.h"
+#include "core/drag_angle.h"
 
 #include <cmath>
 #include <numbers>
