@@ -54,6 +54,13 @@ private:
         }
     }
 
+    // Blanks only: inside picture data // is base64, not a comment.
+    void SkipBlanks() {
+        for (; pos_ < text_.size() && IsSpace(text_[pos_]); ++pos_) {
+            if (text_[pos_] == '\n') ++line_;
+        }
+    }
+
     bool AtEnd() const { return pos_ >= text_.size(); }
     char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
 
@@ -248,7 +255,7 @@ private:
         std::string typeName = Ident(false, "the class name of the picture data");
         QByteArray base64;
         for (;;) {
-            SkipSpace();
+            SkipBlanks();
             if (AtEnd()) {
                 Fail("} missing after picture data");
             }

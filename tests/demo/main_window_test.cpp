@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "demo/drag_angle.h"
 #include "demo/main_window.h"
 #include "platform/application/format_settings.h"
+#include "platform/components/stored_description.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/check_box.h"
@@ -323,6 +325,20 @@ TEST_F(WindowTest, PictureAreaShowsTheLayersAndTheFirstPicturesTransparency) {
     EXPECT_NE(strip, 0x808080u);
     // The balloon over it covers the middle.
     EXPECT_NE(area.pixel(361, 40) & 0xFFFFFFu, strip);
+}
+
+TEST_F(WindowTest, TheWrittenWindowReadsBackAndWritesTheSameText) {
+    const std::string written = WriteComponent(*form);
+    ASSERT_NE(written.find("Picture.Data"), std::string::npos);
+    ASSERT_NE(written.find("//"), std::string::npos); // the pictures' white runs in base64
+    form.reset();
+    TForm1 again(nullptr, written);
+    const std::string rewritten = WriteComponent(again);
+    // The first difference, not megabytes of picture data.
+    const auto [at, _] = std::mismatch(written.begin(), written.end(), rewritten.begin(), rewritten.end());
+    const std::size_t from = written.rfind('\n', at - written.begin()) + 1;
+    EXPECT_EQ(rewritten.size(), written.size());
+    EXPECT_EQ(at, written.end()) << "differs from: " << written.substr(from, 200);
 }
 
 } // namespace

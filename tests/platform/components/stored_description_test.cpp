@@ -172,6 +172,25 @@ TEST_F(StoredDescription, TextFormReadsStringsNumbersSetsAndData) {
     EXPECT_EQ(ParseStoredText(FormatStoredText(o)).properties[5].value.bytes, o.properties[5].value.bytes);
 }
 
+TEST_F(StoredDescription, PictureDataHoldingTwoSlashesRoundTripsByteForByte) {
+    // 0xFF 0xFF 0xFF is "////" in base64: white pixels. Inside {...} it is data, not a comment.
+    std::vector<uint8_t> bytes(5204);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 7 < 4 ? 0xFF : static_cast<uint8_t>(i);
+    StoredObject o;
+    o.className = "TThing";
+    o.properties.push_back({"Data", StoredValue::Binary("TMetafile", bytes), 2});
+    const std::string text = FormatStoredText(o);
+    ASSERT_NE(text.find("//"), std::string::npos);
+    const StoredObject read = ParseStoredText(text);
+    EXPECT_EQ(read.properties.at(0).value.bytes, bytes);
+    EXPECT_EQ(FormatStoredText(read), text);
+
+    const std::string oneLine = "object X: TThing\n  Data = {TBitmap ////QUJD//8=}\n  N = 1\nend";
+    const StoredObject flat = ParseStoredText(oneLine);
+    EXPECT_EQ(flat.properties.at(0).value.bytes, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 'A', 'B', 'C', 0xFF, 0xFF}));
+    EXPECT_EQ(flat.properties.at(1).line, 3);
+}
+
 struct BadText {
     const char* what;
     const char* text;
