@@ -91,6 +91,9 @@ private:
             Fail("objects nested deeper than " + std::to_string(kMaxStoredNesting));
         }
         // The word "object" has been read.
+        if (++objects_ > kMaxStoredObjects) {
+            Fail("more than " + std::to_string(kMaxStoredObjects) + " objects in one description");
+        }
         StoredObject o;
         o.line = line_;
         std::string first = Ident(false, "a component name or class");
@@ -284,6 +287,7 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    int objects_ = 0;
 };
 
 std::string QuoteString(const std::string& s) {

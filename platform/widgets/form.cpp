@@ -130,8 +130,8 @@ const TClassInfo& TFormClassInfo() {
                                         "PopupMenu", "ShowHint", "Visible", "OnCanResize", "OnClick",
                                         "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
         p.push_back(StringProperty<C>("Caption", &C::Caption, &C::SetCaption, "TCaption"));
-        p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight, std::nullopt));
-        p.push_back(IntegerProperty<C>("ClientWidth", &C::Width, &C::SetClientWidth, std::nullopt));
+        p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight, std::nullopt, "Integer", 0, kMaxStoredExtent));
+        p.push_back(IntegerProperty<C>("ClientWidth", &C::Width, &C::SetClientWidth, std::nullopt, "Integer", 0, kMaxStoredExtent));
         AddFontProperties<C>(p);
         p.push_back(EnumProperty<C, TPosition>("Position", "TPosition", kPositionNames, &C::Position,
                                                &C::SetPosition, poDesigned));
