@@ -49,7 +49,7 @@ std::unique_ptr<TGraphic> TIcon::Clone() const {
     try {
         return std::make_unique<TIcon>(*this);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(Width(), Height());
     }
 }
 
