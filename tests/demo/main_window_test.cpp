@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -339,6 +342,42 @@ TEST_F(WindowTest, TheWrittenWindowReadsBackAndWritesTheSameText) {
     const std::size_t from = written.rfind('\n', at - written.begin()) + 1;
     EXPECT_EQ(rewritten.size(), written.size());
     EXPECT_EQ(at, written.end()) << "differs from: " << written.substr(from, 200);
+}
+
+TEST_F(WindowTest, AtItsSmallestTheWindowShowsEveryControlOfTheLeftColumn) {
+    form->Widget()->resize(1, 1); // as small as the user can drag it
+    QCoreApplication::processEvents();
+    const QSize smallest = form->Widget()->size();
+    EXPECT_EQ(smallest, QSize(400, 551));
+    ASSERT_EQ(form->Panel1->Height(), smallest.height());
+    for (int i = 0; i < form->Panel1->ControlCount(); ++i) {
+        const TControl* c = form->Panel1->Controls(i);
+        SCOPED_TRACE(c->Name());
+        EXPECT_LE(c->Top() + c->Height(), form->Panel1->Height());
+        EXPECT_LE(c->Left() + c->Width(), form->Panel1->Width());
+    }
+    EXPECT_GT(form->Panel2->Width(), 0);
+}
+
+TEST_F(WindowTest, EveryCheckBoxCaptionFitsItsTextArea) {
+    // The text area is what the style leaves beside the indicator; one pixel stays free on
+    // each side for the focus frame, so no letter is cut or touches the edge.
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* box = dynamic_cast<TCheckBox*>(form->Components(i));
+        if (!box) continue;
+        QCheckBox* widget = box->Box();
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.rect = QRect(0, 0, box->Width(), box->Height());
+        const QRect area = widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget);
+        const QFontMetrics metrics(widget->font());
+        const QStringList lines = widget->text().split('\n');
+        for (const QString& line : lines) {
+            SCOPED_TRACE(box->Name() + ": " + line.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(line) + 2, area.width());
+        }
+        EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), box->Height()) << box->Name();
+    }
 }
 
 } // namespace
