@@ -83,10 +83,14 @@ std::vector<PropertyInfo> ControlBaseProperties() {
     using C = TControl;
     std::vector<PropertyInfo> p;
     p.push_back(IntegerProperty<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0));
-    p.push_back(IntegerProperty<C>("Left", &C::Left, &C::SetLeft, std::nullopt, "Integer", -kMaxStoredExtent, kMaxStoredExtent));
-    p.push_back(IntegerProperty<C>("Top", &C::Top, &C::SetTop, std::nullopt, "Integer", -kMaxStoredExtent, kMaxStoredExtent));
-    p.push_back(IntegerProperty<C>("Width", &C::Width, &C::SetWidth, std::nullopt, "Integer", 0, kMaxStoredExtent));
-    p.push_back(IntegerProperty<C>("Height", &C::Height, &C::SetHeight, std::nullopt, "Integer", 0, kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Left", &C::Left, &C::SetLeft, std::nullopt, "Integer",
+                                   -kMaxStoredExtent, kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Top", &C::Top, &C::SetTop, std::nullopt, "Integer",
+                                   -kMaxStoredExtent, kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Width", &C::Width, &C::SetWidth, std::nullopt, "Integer", 0,
+                                   kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Height", &C::Height, &C::SetHeight, std::nullopt, "Integer", 0,
+                                   kMaxStoredExtent));
     p.push_back(CursorProperty<C>("Cursor", &C::Cursor, &C::SetCursor, crDefault));
     p.push_back(StringProperty<C>("Hint", &C::Hint, &C::SetHint));
     p.push_back(EnumProperty<C, THelpType>("HelpType", "THelpType", kHelpTypeNames, &C::HelpType, &C::SetHelpType, htContext));

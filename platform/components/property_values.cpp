@@ -116,7 +116,8 @@ long double ToFloat(const StoredValue& v) {
     const char* last = v.text.data() + v.text.size();
     long double value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || !std::isfinite(value) || (first != v.text.data() && *first == '-')) {
+    if (error != std::errc() || end != last || !std::isfinite(value) ||
+        (first != v.text.data() && *first == '-')) {
         Expected("a finite number", v);
     }
     return value;
@@ -124,7 +125,8 @@ long double ToFloat(const StoredValue& v) {
 
 StoredValue FromFloat(long double value) {
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 21);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 21);
     std::string text(buffer, written.ptr);
     if (text.find_first_of(".eE") == std::string::npos) {
         text += ".0";

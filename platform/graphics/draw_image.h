@@ -13,6 +13,7 @@ namespace swivex {
 // reads outside a small image that it draws flipped and shrunk, so a mirroring transform
 // is never handed over: the part is flipped here and Qt only sees positive scales.
 // Returns false when there was no memory for the flipped copy (nothing drawn).
-bool DrawImageUnmirrored(QPainter& painter, const QTransform& toDevice, const QImage& image, const QRect& part);
+bool DrawImageUnmirrored(QPainter& painter, const QTransform& toDevice, const QImage& image,
+                         const QRect& part);
 
 } // namespace swivex

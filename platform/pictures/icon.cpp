@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/codecs/ico_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/draw_image.h"
-#include "platform/codecs/ico_decoder.h"
 
 namespace swivex {
 
@@ -30,7 +30,8 @@ void TIcon::Draw(TCanvas& canvas, const TRect& rect) const {
         // Image pixels -> rect on the canvas, then the canvas's own transform (a bottom-up
         // surface flips it): drawn without handing Qt the mirroring.
         const QTransform toRect(double(int64_t{rect.Right} - rect.Left) / image.width(), 0, 0,
-                                double(int64_t{rect.Bottom} - rect.Top) / image.height(), rect.Left, rect.Top);
+                                double(int64_t{rect.Bottom} - rect.Top) / image.height(), rect.Left,
+                                rect.Top);
         DrawImageUnmirrored(painter, toRect * painter.transform(), image, image.rect());
     });
 }

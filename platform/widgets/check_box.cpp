@@ -76,7 +76,8 @@ void TCheckBox::ShowCaption() {
         QStyleOptionButton option;
         option.initFrom(Box());
         option.rect = QRect(0, 0, Width(), Height());
-        const int room = Box()->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, Box()).width() - 2;
+        const int room =
+            Box()->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, Box()).width() - 2;
         for (int size = QFontInfo(font).pixelSize(); size > kSmallestCaptionPixels; --size) {
             if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
             font.setPixelSize(size - 1);

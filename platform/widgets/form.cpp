@@ -77,8 +77,10 @@ void TForm::Show() {
             // frame's corner, so half the frame's size is taken off the centre.
             const QRect area = screen->availableGeometry();
             Widget()->winId(); // the window exists, and with it its frame margins
-            const QMargins frame = Widget()->windowHandle() ? Widget()->windowHandle()->frameMargins() : QMargins();
-            const QSize outer(Width() + frame.left() + frame.right(), Height() + frame.top() + frame.bottom());
+            const QMargins frame =
+                Widget()->windowHandle() ? Widget()->windowHandle()->frameMargins() : QMargins();
+            const QSize outer(Width() + frame.left() + frame.right(),
+                              Height() + frame.top() + frame.bottom());
             Widget()->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
         } else {
             Widget()->move(Left(), Top());
@@ -141,8 +143,10 @@ const TClassInfo& TFormClassInfo() {
                                         "PopupMenu", "ShowHint", "Visible", "OnCanResize", "OnClick",
                                         "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
         p.push_back(StringProperty<C>("Caption", &C::Caption, &C::SetCaption, "TCaption"));
-        p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight, std::nullopt, "Integer", 0, kMaxStoredExtent));
-        p.push_back(IntegerProperty<C>("ClientWidth", &C::Width, &C::SetClientWidth, std::nullopt, "Integer", 0, kMaxStoredExtent));
+        p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight,
+                                       std::nullopt, "Integer", 0, kMaxStoredExtent));
+        p.push_back(IntegerProperty<C>("ClientWidth", &C::Width, &C::SetClientWidth, std::nullopt,
+                                       "Integer", 0, kMaxStoredExtent));
         AddFontProperties<C>(p);
         p.push_back(EnumProperty<C, TPosition>("Position", "TPosition", kPositionNames, &C::Position,
                                                &C::SetPosition, poDesigned));
