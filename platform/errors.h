@@ -2,6 +2,7 @@
 // The platform's errors. Each carries the message the user sees; only the application's
 // default handler catches them.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,10 @@ public:
 class EOutOfMemory : public EPlatformError {
 public:
     EOutOfMemory() : EPlatformError("Out of memory") {}
+    // A picture's pixels, or a bitmap made from them, did not fit in the memory available.
+    EOutOfMemory(int64_t width, int64_t height)
+        : EPlatformError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels") {}
 };
 
 class EOutOfResources : public EPlatformError {

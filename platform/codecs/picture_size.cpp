@@ -11,9 +11,7 @@ namespace swivex {
 namespace {
 
 #ifdef SWIVEX_FUZZING_MAX_PIXELS
-constexpr int64_t kPixelLimit = SWIVEX_FUZZING_MAX_PIXELS; // fuzz builds only
-#else
-constexpr int64_t kPixelLimit = kMaxPicturePixels;
+constexpr int64_t kFuzzingPixelLimit = SWIVEX_FUZZING_MAX_PIXELS; // fuzz builds only
 #endif
 
 } // namespace
@@ -26,12 +24,16 @@ void CheckPictureSize(int64_t width, int64_t height) {
     // Sides beyond the diagonal limit are refused before they are squared, so no product
     // below can overflow.
     const bool fits = width < kMaxDiagonalExclusive && height < kMaxDiagonalExclusive &&
-                      width * width + height * height < kMaxDiagonalExclusive * kMaxDiagonalExclusive &&
-                      width * height <= kPixelLimit;
+                      width * width + height * height < kMaxDiagonalExclusive * kMaxDiagonalExclusive;
     if (!fits) {
         throw EPictureTooLarge("Picture too large (" + size +
                                " pixels; its diagonal must stay below 32768 pixels)");
     }
+#ifdef SWIVEX_FUZZING_MAX_PIXELS
+    if (width * height > kFuzzingPixelLimit) {
+        throw EPictureTooLarge("Picture too large for a fuzz build (" + size + " pixels)");
+    }
+#endif
 }
 
 PixelVector AllocatePicturePixels(int64_t width, int64_t height, uint32_t value) {
@@ -39,7 +41,7 @@ PixelVector AllocatePicturePixels(int64_t width, int64_t height, uint32_t value)
     try {
         return PixelVector(static_cast<std::size_t>(width * height), value);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(width, height);
     }
 }
 

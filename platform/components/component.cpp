@@ -1,6 +1,7 @@
 #include "platform/components/component.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/components/class_info.h"
 #include "platform/components/component_errors.h"
@@ -32,6 +33,7 @@ TComponent::~TComponent() {
 
 void TComponent::DestroyComponents() {
     state_ |= csDestroying;
+    named_.clear();
     while (!components_.empty()) {
         TComponent* last = components_.back();
         components_.pop_back();
@@ -43,12 +45,18 @@ void TComponent::DestroyComponents() {
 void TComponent::Insert(TComponent* component) {
     components_.push_back(component);
     component->owner_ = this;
+    if (!component->name_.empty()) named_.emplace(FoldedIdent(component->name_), component);
 }
 
 void TComponent::Remove(TComponent* component) {
-    auto it = std::find(components_.begin(), components_.end(), component);
-    if (it != components_.end()) {
-        components_.erase(it);
+    // Components mostly go last created first: searched from the back.
+    auto it = std::find(components_.rbegin(), components_.rend(), component);
+    if (it != components_.rend()) {
+        components_.erase(std::next(it).base());
+    }
+    if (!component->name_.empty()) {
+        auto named = named_.find(FoldedIdent(component->name_));
+        if (named != named_.end() && named->second == component) named_.erase(named);
     }
     component->owner_ = nullptr;
 }
@@ -66,6 +74,10 @@ void TComponent::SetName(std::string name) {
             throw EComponentError("A component named " + name + " already exists");
         }
     }
+    if (owner_) {
+        if (!name_.empty()) owner_->named_.erase(FoldedIdent(name_));
+        if (!name.empty()) owner_->named_[FoldedIdent(name)] = this;
+    }
     name_ = std::move(name);
 }
 
@@ -73,12 +85,8 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) {
         return nullptr;
     }
-    for (TComponent* c : components_) {
-        if (SameIdent(c->name_, name)) {
-            return c;
-        }
-    }
-    return nullptr;
+    auto it = named_.find(FoldedIdent(name));
+    return it == named_.end() ? nullptr : it->second;
 }
 
 void TComponent::SetDesigning(bool designing) {

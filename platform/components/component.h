@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object.h"
@@ -89,6 +90,8 @@ private:
     std::string name_;
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_; // owned, creation order
+    // The named ones among them by folded name, so that naming one more stays cheap.
+    std::unordered_map<std::string, TComponent*> named_;
     int32_t tag_ = 0;
     TComponentState state_ = 0;
     THandlerTable handlers_;

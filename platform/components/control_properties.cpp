@@ -33,7 +33,7 @@ PropertyInfo ConstraintProperty(const char* name, int32_t TSizeConstraints::*fie
     p.set = [field](TComponent& c, const StoredValue& v, const ReadContext&) {
         auto& control = dynamic_cast<TControl&>(c);
         TSizeConstraints k = control.Constraints();
-        k.*field = static_cast<int32_t>(ToInteger(v, 0, std::numeric_limits<int32_t>::max()));
+        k.*field = static_cast<int32_t>(ToInteger(v, 0, kMaxStoredExtent));
         control.SetConstraints(k);
     };
     return p;
@@ -83,10 +83,14 @@ std::vector<PropertyInfo> ControlBaseProperties() {
     using C = TControl;
     std::vector<PropertyInfo> p;
     p.push_back(IntegerProperty<TComponent>("Tag", &TComponent::Tag, &TComponent::SetTag, 0));
-    p.push_back(IntegerProperty<C>("Left", &C::Left, &C::SetLeft, std::nullopt));
-    p.push_back(IntegerProperty<C>("Top", &C::Top, &C::SetTop, std::nullopt));
-    p.push_back(IntegerProperty<C>("Width", &C::Width, &C::SetWidth, std::nullopt));
-    p.push_back(IntegerProperty<C>("Height", &C::Height, &C::SetHeight, std::nullopt));
+    p.push_back(IntegerProperty<C>("Left", &C::Left, &C::SetLeft, std::nullopt, "Integer",
+                                   -kMaxStoredExtent, kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Top", &C::Top, &C::SetTop, std::nullopt, "Integer",
+                                   -kMaxStoredExtent, kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Width", &C::Width, &C::SetWidth, std::nullopt, "Integer", 0,
+                                   kMaxStoredExtent));
+    p.push_back(IntegerProperty<C>("Height", &C::Height, &C::SetHeight, std::nullopt, "Integer", 0,
+                                   kMaxStoredExtent));
     p.push_back(CursorProperty<C>("Cursor", &C::Cursor, &C::SetCursor, crDefault));
     p.push_back(StringProperty<C>("Hint", &C::Hint, &C::SetHint));
     p.push_back(EnumProperty<C, THelpType>("HelpType", "THelpType", kHelpTypeNames, &C::HelpType, &C::SetHelpType, htContext));

@@ -10,6 +10,10 @@
 
 namespace swivex {
 
+// Positions and sizes a stored description may give, in pixels: Qt's own widget limit, so
+// that a position plus a size, or any sum of a few, stays far inside 32 bits.
+inline constexpr int32_t kMaxStoredExtent = 16777215;
+
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

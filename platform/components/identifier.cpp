@@ -32,6 +32,12 @@ bool SameIdent(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string FoldedIdent(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = Lower(c);
+    return folded;
+}
+
 bool SameIdentPath(std::string_view a, std::string_view b) { return SameIdent(a, b); }
 
 } // namespace swivex

@@ -39,9 +39,12 @@ std::function<bool(const TComponent&)> DefaultTest(Get get, std::optional<V> def
 
 } // namespace property_detail
 
+// Values outside [min, max] are refused with an EReadError when read.
 template <class C>
 PropertyInfo IntegerProperty(std::string name, int32_t (C::*get)() const, void (C::*set)(int32_t),
-                             std::optional<int32_t> def, std::string typeName = "Integer") {
+                             std::optional<int32_t> def, std::string typeName = "Integer",
+                             int32_t min = std::numeric_limits<int32_t>::min(),
+                             int32_t max = std::numeric_limits<int32_t>::max()) {
     using namespace property_detail;
     PropertyInfo p;
     p.name = std::move(name);
@@ -50,9 +53,8 @@ PropertyInfo IntegerProperty(std::string name, int32_t (C::*get)() const, void (
     p.defaultText = def ? std::to_string(*def) : "";
     p.isDefault = DefaultTest<C, int32_t>(get, def);
     p.get = [get](const TComponent& c) { return FromInteger((As<C>(c).*get)()); };
-    p.set = [set](TComponent& c, const StoredValue& v, const ReadContext&) {
-        (As<C>(c).*set)(static_cast<int32_t>(
-            ToInteger(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+    p.set = [set, min, max](TComponent& c, const StoredValue& v, const ReadContext&) {
+        (As<C>(c).*set)(static_cast<int32_t>(ToInteger(v, min, max)));
     };
     return p;
 }

@@ -1,10 +1,12 @@
 #include "platform/components/property_values.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 #include "platform/components/component_errors.h"
 #include "platform/components/identifier.h"
@@ -109,10 +111,13 @@ long double ToFloat(const StoredValue& v) {
     if (v.kind != StoredValue::Kind::Number || v.text.empty() || v.text[0] == '$') {
         Expected("a number", v);
     }
-    errno = 0;
-    char* end = nullptr;
-    const long double value = std::strtold(v.text.c_str(), &end);
-    if (end == nullptr || *end != '\0' || !std::isfinite(value)) {
+    // from_chars and to_chars ignore the process's locale: a decimal comma never enters.
+    const char* first = v.text.data() + (v.text[0] == '+' ? 1 : 0);
+    const char* last = v.text.data() + v.text.size();
+    long double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value) ||
+        (first != v.text.data() && *first == '-')) {
         Expected("a finite number", v);
     }
     return value;
@@ -120,8 +125,9 @@ long double ToFloat(const StoredValue& v) {
 
 StoredValue FromFloat(long double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
-    std::string text = buffer;
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 21);
+    std::string text(buffer, written.ptr);
     if (text.find_first_of(".eE") == std::string::npos) {
         text += ".0";
     }

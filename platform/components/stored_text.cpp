@@ -54,6 +54,13 @@ private:
         }
     }
 
+    // Blanks only: inside picture data // is base64, not a comment.
+    void SkipBlanks() {
+        for (; pos_ < text_.size() && IsSpace(text_[pos_]); ++pos_) {
+            if (text_[pos_] == '\n') ++line_;
+        }
+    }
+
     bool AtEnd() const { return pos_ >= text_.size(); }
     char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
 
@@ -84,6 +91,9 @@ private:
             Fail("objects nested deeper than " + std::to_string(kMaxStoredNesting));
         }
         // The word "object" has been read.
+        if (++objects_ > kMaxStoredObjects) {
+            Fail("more than " + std::to_string(kMaxStoredObjects) + " objects in one description");
+        }
         StoredObject o;
         o.line = line_;
         std::string first = Ident(false, "a component name or class");
@@ -248,7 +258,7 @@ private:
         std::string typeName = Ident(false, "the class name of the picture data");
         QByteArray base64;
         for (;;) {
-            SkipSpace();
+            SkipBlanks();
             if (AtEnd()) {
                 Fail("} missing after picture data");
             }
@@ -277,6 +287,7 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    int objects_ = 0;
 };
 
 std::string QuoteString(const std::string& s) {

@@ -43,6 +43,8 @@ struct StoredObject {
 
 // Objects nest at most this deep; deeper text is refused rather than risking the stack.
 inline constexpr int kMaxStoredNesting = 64;
+// One description holds at most this many objects; more is refused with a clear error.
+inline constexpr int kMaxStoredObjects = 100000;
 
 // Throws EReadError "Line N: ..." for text that is not one well-formed object.
 StoredObject ParseStoredText(std::string_view text);

@@ -1,6 +1,7 @@
 #include "platform/components/win_control.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/canvas.h"
@@ -29,9 +30,10 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-    auto it = std::find(controls_.begin(), controls_.end(), control);
-    if (it != controls_.end()) {
-        controls_.erase(it);
+    // Controls mostly go last created first: searched from the back.
+    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+    if (it != controls_.rend()) {
+        controls_.erase(std::next(it).base());
     }
     control->parent_ = nullptr;
     if (control->Align() != alNone) {

@@ -148,7 +148,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
     try {
         return std::make_unique<TBitmap>(*this);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(Width(), Height());
     }
 }
 

@@ -23,7 +23,7 @@ PixelVector AllocatePixels(int32_t width, int32_t height, uint32_t value) {
         return PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                      value);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(width, height);
     }
 }
 
@@ -32,7 +32,7 @@ PixelVector AllocatePixels(int32_t width, int32_t height) {
     try {
         return PixelVector(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(width, height);
     }
 }
 

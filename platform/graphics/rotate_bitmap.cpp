@@ -48,7 +48,7 @@ std::unique_ptr<TBitmap> RotateBitmap(const TBitmap& source, TColor fill, long d
         } // the device context and the source rows are released here, also on an error
         return TBitmap::FromPixels(std::move(section), pf32bit);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(width, height);
     }
 }
 

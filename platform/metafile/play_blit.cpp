@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/graphics/draw_image.h"
 #include "platform/metafile/limits.h"
 #include "platform/metafile/play_device.h"
 
@@ -75,9 +76,8 @@ void PlayDevice::Blit(QRectF destination, const QImage& image, QRectF source, ui
         return;
     }
     ApplyClip();
-    painter_->setTransform(full * baseTransform_);
     painter_->setCompositionMode(*mode);
-    painter_->drawImage(source, image, source);
+    DrawImageUnmirrored(*painter_, full * baseTransform_, image, source.toRect());
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setTransform(baseTransform_);
 }

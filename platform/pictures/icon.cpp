@@ -3,9 +3,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/codecs/ico_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
-#include "platform/codecs/ico_decoder.h"
+#include "platform/graphics/draw_image.h"
 
 namespace swivex {
 
@@ -26,7 +27,12 @@ void TIcon::Draw(TCanvas& canvas, const TRect& rect) const {
     canvas.WithPainter([&](QPainter& painter) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), image);
+        // Image pixels -> rect on the canvas, then the canvas's own transform (a bottom-up
+        // surface flips it): drawn without handing Qt the mirroring.
+        const QTransform toRect(double(int64_t{rect.Right} - rect.Left) / image.width(), 0, 0,
+                                double(int64_t{rect.Bottom} - rect.Top) / image.height(), rect.Left,
+                                rect.Top);
+        DrawImageUnmirrored(painter, toRect * painter.transform(), image, image.rect());
     });
 }
 
@@ -44,7 +50,7 @@ std::unique_ptr<TGraphic> TIcon::Clone() const {
     try {
         return std::make_unique<TIcon>(*this);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(Width(), Height());
     }
 }
 

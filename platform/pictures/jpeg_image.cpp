@@ -34,7 +34,7 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
     try {
         return std::make_unique<TJPEGImage>(*this);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(Width(), Height());
     }
 }
 

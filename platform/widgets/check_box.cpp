@@ -3,12 +3,19 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/widgets/caption_wrap.h"
+#include "platform/widgets/font_owner.h"
 #include "platform/widgets/font_properties.h"
 #include "platform/widgets/handled_call.h"
 
 namespace swivex {
+
+namespace {
+// Captions are never shrunk below this, readable or not.
+constexpr int kSmallestCaptionPixels = 8;
+} // namespace
 
 TCheckBox::TCheckBox(TComponent* owner) : TWidgetControl(owner) {
     auto* box = new QCheckBox;
@@ -61,7 +68,22 @@ void TCheckBox::FontChanged() {
 void TCheckBox::ShowCaption() {
     if (!Box()) return;
     QString text = QString::fromStdString(caption_);
-    if (wordWrap_) {
+    if (!wordWrap_) {
+        // The substitute face runs wider than the one the sizes were laid out for: a caption
+        // that would be cut is shown a pixel size smaller at a time until it fits, keeping a
+        // pixel free on each side for the focus frame.
+        QFont font = DisplayQFont(Font());
+        QStyleOptionButton option;
+        option.initFrom(Box());
+        option.rect = QRect(0, 0, Width(), Height());
+        const int room =
+            Box()->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, Box()).width() - 2;
+        for (int size = QFontInfo(font).pixelSize(); size > kSmallestCaptionPixels; --size) {
+            if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+            font.setPixelSize(size - 1);
+        }
+        Box()->setFont(font);
+    } else {
         const QStyle* style = Box()->style();
         const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Box()) +
                               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Box());

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -62,13 +63,25 @@ bool TForm::Showing() const { return Widget() && Widget()->isVisible(); }
 void TForm::Show() {
     if (!Widget()) return;
     SyncWidget();
+    // The user resizes the window within the form's constraints (0: no limit).
+    const TSizeConstraints& limits = Constraints();
+    Widget()->setMinimumSize(limits.MinWidth, limits.MinHeight);
+    Widget()->setMaximumSize(limits.MaxWidth > 0 ? limits.MaxWidth : QWIDGETSIZE_MAX,
+                             limits.MaxHeight > 0 ? limits.MaxHeight : QWIDGETSIZE_MAX);
     if (!placed_) {
         placed_ = true;
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen && (position_ == poScreenCenter || position_ == poDesktopCenter ||
                        position_ == poMainFormCenter || position_ == poOwnerFormCenter)) {
+            // The frame is centred, title bar and borders included: move() places the
+            // frame's corner, so half the frame's size is taken off the centre.
             const QRect area = screen->availableGeometry();
-            Widget()->move(area.center() - QPoint(Width() / 2, Height() / 2));
+            Widget()->winId(); // the window exists, and with it its frame margins
+            const QMargins frame =
+                Widget()->windowHandle() ? Widget()->windowHandle()->frameMargins() : QMargins();
+            const QSize outer(Width() + frame.left() + frame.right(),
+                              Height() + frame.top() + frame.bottom());
+            Widget()->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
         } else {
             Widget()->move(Left(), Top());
         }
@@ -130,8 +143,10 @@ const TClassInfo& TFormClassInfo() {
                                         "PopupMenu", "ShowHint", "Visible", "OnCanResize", "OnClick",
                                         "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
         p.push_back(StringProperty<C>("Caption", &C::Caption, &C::SetCaption, "TCaption"));
-        p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight, std::nullopt));
-        p.push_back(IntegerProperty<C>("ClientWidth", &C::Width, &C::SetClientWidth, std::nullopt));
+        p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight,
+                                       std::nullopt, "Integer", 0, kMaxStoredExtent));
+        p.push_back(IntegerProperty<C>("ClientWidth", &C::Width, &C::SetClientWidth, std::nullopt,
+                                       "Integer", 0, kMaxStoredExtent));
         AddFontProperties<C>(p);
         p.push_back(EnumProperty<C, TPosition>("Position", "TPosition", kPositionNames, &C::Position,
                                                &C::SetPosition, poDesigned));

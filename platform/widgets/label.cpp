@@ -82,6 +82,9 @@ const TClassInfo& TLabelClassInfo() {
                                         "DragKind", "DragMode", "Enabled", "ParentColor", "ParentShowHint",
                                         "PopupMenu", "ShowHint", "Visible", "OnClick", "OnDblClick",
                                         "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+        // A label sizes itself to its caption unless told otherwise.
+        RedeclareDefault(p, BooleanProperty<TControl>("AutoSize", &TControl::AutoSize,
+                                                      &TControl::SetAutoSize, true));
         p.push_back(EnumProperty<C, TAlignment>("Alignment", "TAlignment", kAlignmentNames, &C::Alignment,
                                                 &C::SetAlignment, taLeftJustify));
         p.push_back(StringProperty<C>("Caption", &C::Caption, &C::SetCaption, "TCaption"));

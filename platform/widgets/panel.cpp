@@ -55,6 +55,13 @@ const TClassInfo& TPanelClassInfo() {
                                         "ParentColor", "ParentShowHint", "PopupMenu", "ShowHint", "Visible",
                                         "OnCanResize", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove",
                                         "OnMouseUp", "OnResize"});
+        // A panel starts with its own colour, clBtnFace, instead of its parent's.
+        RedeclareDefault(p, BooleanProperty<TControl>("ParentColor", &TControl::ParentColor,
+                                                      &TControl::SetParentColor, false));
+        RedeclareDefault(
+            p, StoredWhen<TControl>(ColorProperty<TControl>("Color", &TControl::Color,
+                                                            &TControl::SetColor, clBtnFace),
+                                    [](const TControl& c) { return !c.ParentColor(); }));
         p.push_back(EnumProperty<C, TPanelBevel>("BevelInner", "TPanelBevel", kBevelNames, &C::BevelInner,
                                                  &C::SetBevelInner, bvNone));
         p.push_back(EnumProperty<C, TPanelBevel>("BevelOuter", "TPanelBevel", kBevelNames, &C::BevelOuter,

@@ -21,6 +21,17 @@ inline std::vector<PropertyInfo> PublishedControlProperties(std::initializer_lis
     return p;
 }
 
+// Puts `row` in place of the row of the same name: for a class whose constructor gives a
+// property another value than TControl's, so that the writer leaves out the right one.
+inline void RedeclareDefault(std::vector<PropertyInfo>& rows, PropertyInfo row) {
+    for (PropertyInfo& r : rows) {
+        if (r.name == row.name) {
+            r = std::move(row);
+            return;
+        }
+    }
+}
+
 // A row read and written through get and set, converted by to and from; byDefault empty
 // when none is declared.
 template <class C, class T>

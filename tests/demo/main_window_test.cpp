@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,10 +23,11 @@
 #include <vector>
 
 #include "control/swivex.h"
-#include "demo/angle_text.h"
 #include "core/drag_angle.h"
+#include "demo/angle_text.h"
 #include "demo/main_window.h"
 #include "platform/application/format_settings.h"
+#include "platform/components/stored_description.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
@@ -326,6 +331,56 @@ TEST_F(WindowTest, PictureAreaShowsTheLayersAndTheFirstPicturesTransparency) {
     EXPECT_NE(strip, 0x808080u);
     // The balloon over it covers the middle.
     EXPECT_NE(area.pixel(361, 40) & 0xFFFFFFu, strip);
+}
+
+TEST_F(WindowTest, TheWrittenWindowReadsBackAndWritesTheSameText) {
+    const std::string written = WriteComponent(*form);
+    ASSERT_NE(written.find("Picture.Data"), std::string::npos);
+    ASSERT_NE(written.find("//"), std::string::npos); // the pictures' white runs in base64
+    form.reset();
+    TForm1 again(nullptr, written);
+    const std::string rewritten = WriteComponent(again);
+    // The first difference, not megabytes of picture data.
+    const auto [at, _] = std::mismatch(written.begin(), written.end(), rewritten.begin(), rewritten.end());
+    const std::size_t from = written.rfind('\n', at - written.begin()) + 1;
+    EXPECT_EQ(rewritten.size(), written.size());
+    EXPECT_EQ(at, written.end()) << "differs from: " << written.substr(from, 200);
+}
+
+TEST_F(WindowTest, AtItsSmallestTheWindowShowsEveryControlOfTheLeftColumn) {
+    form->Widget()->resize(1, 1); // as small as the user can drag it
+    QCoreApplication::processEvents();
+    const QSize smallest = form->Widget()->size();
+    EXPECT_EQ(smallest, QSize(400, 551));
+    ASSERT_EQ(form->Panel1->Height(), smallest.height());
+    for (int i = 0; i < form->Panel1->ControlCount(); ++i) {
+        const TControl* c = form->Panel1->Controls(i);
+        SCOPED_TRACE(c->Name());
+        EXPECT_LE(c->Top() + c->Height(), form->Panel1->Height());
+        EXPECT_LE(c->Left() + c->Width(), form->Panel1->Width());
+    }
+    EXPECT_GT(form->Panel2->Width(), 0);
+}
+
+TEST_F(WindowTest, EveryCheckBoxCaptionFitsItsTextArea) {
+    // The text area is what the style leaves beside the indicator; one pixel stays free on
+    // each side for the focus frame, so no letter is cut or touches the edge.
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* box = dynamic_cast<TCheckBox*>(form->Components(i));
+        if (!box) continue;
+        QCheckBox* widget = box->Box();
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.rect = QRect(0, 0, box->Width(), box->Height());
+        const QRect area = widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget);
+        const QFontMetrics metrics(widget->font());
+        const QStringList lines = widget->text().split('\n');
+        for (const QString& line : lines) {
+            SCOPED_TRACE(box->Name() + ": " + line.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(line) + 2, area.width());
+        }
+        EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), box->Height()) << box->Name();
+    }
 }
 
 } // namespace

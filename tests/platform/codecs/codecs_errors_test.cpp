@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <cstdio> // before jpeglib.h, which uses FILE
 #include <jerror.h>
@@ -12,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/codecs/codecs.h"
+#include "platform/codecs/picture_size.h"
 #include "tests/platform/codecs/fixture_files.h"
 
 namespace swivex {
@@ -231,7 +235,6 @@ TEST(Oversize, RefusedWithItsSizeBeforeAllocating) {
         {"BMP top-down 2 x 2147483647", DecodeBmp, BmpOfSize(2, -2147483647), "2 x 2147483647"},
         {"BMP height -2^31", DecodeBmp, BmpOfSize(13, INT32_MIN), "13 x 2147483648"},
         {"BMP diagonal 32768", DecodeBmp, BmpOfSize(32768, 1), "32768 x 1"},
-        {"BMP 16385 x 16384 (too many pixels)", DecodeBmp, BmpOfSize(16385, 16384), "16385 x 16384"},
         {"RLE BMP 60000 x 3", DecodeBmp, [] { Bytes b = ReadFixture("bmp-rle8.bmp"); Put32(b, 18, 60000); return b; }(), "60000 x 7"},
         {"JPEG 65000 x 65000", DecodeJpeg, WithJpegSize(ReadFixture("jpeg-baseline.jpg"), 65000, 65000), "65000 x 65000"},
         {"JPEG 1 x 40000", DecodeJpeg, WithJpegSize(ReadFixture("jpeg-progressive.jpg"), 1, 40000), "1 x 40000"},
@@ -244,8 +247,10 @@ TEST(Oversize, RefusedWithItsSizeBeforeAllocating) {
 }
 
 TEST(Oversize, WithinLimitsButMissingDataIsNotValid) {
-    // 16384 x 16384 is allowed, but the rows are not in the file: refused before allocating.
+    // 16384 x 16384 and 17000 x 17000 are allowed, but the rows are not in the file: refused
+    // before allocating.
     EXPECT_EQ(Refusal<EInvalidGraphic>(DecodeBmp, BmpOfSize(16384, 16384)), "Bitmap image is not valid");
+    EXPECT_EQ(Refusal<EInvalidGraphic>(DecodeBmp, BmpOfSize(17000, 17000)), "Bitmap image is not valid");
 }
 
 TEST(Oversize, ProgressiveJpegBeyondWorkingMemoryFailsBeforeAllocating) {
@@ -263,10 +268,10 @@ struct SizeCase {
 TEST(CheckPictureSize, Limits) {
     const SizeCase cases[] = {
         {0, 0, true},          {1, 1, true},          {32767, 1, true},
-        {32768, 0, false},     {0, 32768, false},     {23170, 23170, false}, // diagonal 32767.6 but 536 M pixels
-        {16384, 16384, true},  {16384, 16385, false}, {23169, 11000, true},  // diagonal 25648
-        {30000, 13000, false}, // diagonal 32695 but 390 M pixels
-        {46341, 46341, false}, {int64_t{1} << 40, 1, false},
+        {32768, 0, false},     {0, 32768, false},     {23170, 23170, true}, // diagonal 32767.6: 536 M pixels
+        {16384, 16384, true},  {16384, 16385, true},  {23169, 11000, true}, // diagonal 25648
+        {30000, 13000, true},  {17000, 17000, true},  // diagonals 32695 and 24042: only memory decides
+        {23171, 23171, false}, {46341, 46341, false}, {int64_t{1} << 40, 1, false},
     };
     for (const auto& c : cases) {
         if (c.fits) {
@@ -277,6 +282,37 @@ TEST(CheckPictureSize, Limits) {
     }
     EXPECT_THROW(CheckPictureSize(-1, 5), EInvalidGraphic);
 }
+
+TEST(CheckPictureSize, RefusalNamesTheDiagonal) {
+    try {
+        CheckPictureSize(23171, 23171);
+        ADD_FAILURE() << "not refused";
+    } catch (const EPictureTooLarge& e) {
+        EXPECT_STREQ(e.what(), "Picture too large (23171 x 23171 pixels; its diagonal must stay below 32768 pixels)");
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// In a child whose address space is capped below the 1.16 GB that 17000 x 17000 pixels take.
+[[noreturn]] void AllocateUnderACap() {
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = rlim_t{512} << 20;
+    setrlimit(RLIMIT_AS, &cap);
+    try {
+        AllocatePicturePixels(17000, 17000, 0);
+    } catch (const EOutOfMemory& e) {
+        std::fputs(e.what(), stderr);
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+TEST(AllocatePicturePixels, AFailedAllocationSaysSo) {
+    // The refusal names memory and the size, nothing else.
+    EXPECT_EXIT(AllocateUnderACap(), testing::ExitedWithCode(3),
+                "^Not enough memory for a picture of 17000 x 17000 pixels$");
+}
+#endif
 
 } // namespace
 } // namespace swivex

@@ -172,6 +172,25 @@ TEST_F(StoredDescription, TextFormReadsStringsNumbersSetsAndData) {
     EXPECT_EQ(ParseStoredText(FormatStoredText(o)).properties[5].value.bytes, o.properties[5].value.bytes);
 }
 
+TEST_F(StoredDescription, PictureDataHoldingTwoSlashesRoundTripsByteForByte) {
+    // 0xFF 0xFF 0xFF is "////" in base64: white pixels. Inside {...} it is data, not a comment.
+    std::vector<uint8_t> bytes(5204);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 7 < 4 ? 0xFF : static_cast<uint8_t>(i);
+    StoredObject o;
+    o.className = "TThing";
+    o.properties.push_back({"Data", StoredValue::Binary("TMetafile", bytes), 2});
+    const std::string text = FormatStoredText(o);
+    ASSERT_NE(text.find("//"), std::string::npos);
+    const StoredObject read = ParseStoredText(text);
+    EXPECT_EQ(read.properties.at(0).value.bytes, bytes);
+    EXPECT_EQ(FormatStoredText(read), text);
+
+    const std::string oneLine = "object X: TThing\n  Data = {TBitmap ////QUJD//8=}\n  N = 1\nend";
+    const StoredObject flat = ParseStoredText(oneLine);
+    EXPECT_EQ(flat.properties.at(0).value.bytes, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 'A', 'B', 'C', 0xFF, 0xFF}));
+    EXPECT_EQ(flat.properties.at(1).line, 3);
+}
+
 struct BadText {
     const char* what;
     const char* text;
@@ -198,6 +217,14 @@ TEST_F(StoredDescription, BadDescriptionsGiveClearErrorsAndLeaveNothingBehind) {
         {"data for a string", "object F: TTestPanel\n  Hint = {TBitmap QUJD}\nend", "Error reading F.Hint"},
         {"text after end", "object F: TTestPanel\nend\nend", "text after the last end"},
         {"not an object", "Width = 3", "Line 1: expected object"},
+        {"position that overflows with its size",
+         "object F: TTestPanel\n  object A: TTestBox\n    Top = $7FFFFFFF\n    Height = 20\n  end\nend",
+         "Line 3: Error reading A.Top"},
+        {"position far to the left", "object F: TTestPanel\n  Left = -2147483648\nend", "Error reading F.Left"},
+        {"negative size", "object F: TTestPanel\n  Width = -1\nend", "Error reading F.Width"},
+        {"size beyond the limit", "object F: TTestPanel\n  Height = 16777216\nend", "Error reading F.Height"},
+        {"constraint beyond the limit", "object F: TTestPanel\n  Constraints.MaxWidth = 2147483647\nend",
+         "Error reading F.Constraints.MaxWidth"},
     };
     for (const BadText& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +238,35 @@ TEST_F(StoredDescription, BadDescriptionsGiveClearErrorsAndLeaveNothingBehind) {
         }
         EXPECT_EQ(form.ComponentCount(), 0); // what the read made is gone again
         EXPECT_FALSE(form.InState(csLoading));
+    }
+}
+
+TEST_F(StoredDescription, ManySiblingsAreReadAndCheckedUpToTheLimit) {
+    std::string text = "object F: TTestPanel\n";
+    for (int i = 0; i < 20000; ++i) text += "  object B" + std::to_string(i) + ": TTestBox\n  end\n";
+    {
+        TestPanel form(nullptr);
+        ReadRootComponent(text + "end", form);
+        EXPECT_EQ(form.ComponentCount(), 20000);
+        EXPECT_NE(form.FindComponent("b19999"), nullptr);
+    }
+    {
+        TestPanel form(nullptr);
+        try {
+            ReadRootComponent(text + "  object b7: TTestBox\n  end\nend", form);
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_STREQ(e.what(), "Line 40002: A component named b7 already exists");
+        }
+        EXPECT_EQ(form.ComponentCount(), 0);
+    }
+    std::string tooMany = "object F: TTestPanel\n";
+    for (int i = 0; i < kMaxStoredObjects; ++i) tooMany += "object TTestBox end\n";
+    try {
+        ParseStoredText(tooMany + "end");
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Line 100001: more than 100000 objects in one description");
     }
 }
 

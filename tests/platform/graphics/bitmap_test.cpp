@@ -146,6 +146,23 @@ TEST(TBitmap, CloneAndSaveKeepThePixels) {
     EXPECT_EQ(file[28], 32); // bits per pixel
 }
 
+TEST(TBitmap, SavedAndReadBackKeepsPixelsAndFormat) {
+    // Each format's conversion rule has run on these pixels, so they are what a file of
+    // that format holds; reading the saved file must give them back with the same label.
+    const PixelVector colours = {0xFF000000u, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00000000u, 0xAB123457u, 0x80FF8000u};
+    for (TPixelFormat format : {pf1bit, pf24bit, pf32bit}) {
+        SCOPED_TRACE(format);
+        auto b = TBitmap::FromPixels(PixelBuffer32{3, 2, colours});
+        b->SetPixelFormat(format);
+        if (format == pf32bit) b = TBitmap::FromPixels(PixelBuffer32{3, 2, PixelVector(6, 0xFF123457u)});
+        TBitmap read;
+        read.LoadFromStream(b->SaveToStream());
+        EXPECT_EQ(read.PixelFormat(), b->PixelFormat());
+        EXPECT_EQ(read.Pixels(), b->Pixels());
+        EXPECT_EQ(read.SaveToStream(), b->SaveToStream());
+    }
+}
+
 TEST(TBitmap, LoadingStubRefusesEverything) {
     TBitmap b;
     const uint8_t bytes[] = {'B', 'M'};

@@ -118,7 +118,7 @@ TEST(RotateBitmap, OutOfMemoryReachesTheCallerWithTheContextReleased) {
             ADD_FAILURE() << c.name << ": no error";
         } catch (const EOutOfMemory& e) {
             gFailAllocationsFrom = 0;
-            EXPECT_STREQ(e.what(), "Out of memory") << c.name;
+            EXPECT_STREQ(e.what(), "Not enough memory for a picture of 100 x 100 pixels") << c.name;
         }
         EXPECT_FALSE(turned) << c.name;
         EXPECT_EQ(TMemoryDC::LiveCount(), 0) << c.name;

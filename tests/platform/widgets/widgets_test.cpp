@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -405,6 +407,21 @@ TEST(Widgets, LabelShowsAmpersandsAsWrittenWithoutAccelerators) {
     p.label->SetShowAccelChar(true);
     EXPECT_LT(p.label->Width(), literalWidth); // the "&" no longer takes room
     EXPECT_GT(p.label->Width(), 0);
+}
+
+TEST(Widgets, AFormCentredOnTheScreenCentresItsFrame) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.SetPosition(poScreenCenter);
+    form.Show();
+    QCoreApplication::processEvents();
+    const QRect frame = form.Widget()->frameGeometry();
+    const QRect client = form.Widget()->geometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NE(frame, client); // the platform draws a frame, or this checks nothing
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.x() << "," << frame.y();
+    form.Close();
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Images drawn through a transform without handing Qt a mirroring one.
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QTransform>
+
+namespace swivex {
+
+// Draws the pixels of `part` (whole pixels inside `image`) where `toDevice` maps image
+// coordinates on the painter's device; the painter's transform is left as it was. Qt 6.4
+// reads outside a small image that it draws flipped and shrunk, so a mirroring transform
+// is never handed over: the part is flipped here and Qt only sees positive scales.
+// Returns false when there was no memory for the flipped copy (nothing drawn).
+bool DrawImageUnmirrored(QPainter& painter, const QTransform& toDevice, const QImage& image,
+                         const QRect& part);
+
+} // namespace swivex
