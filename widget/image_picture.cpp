@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/codecs/picture_size.h"
 #include "platform/graphics/bitmap_size.h"
 #include "platform/graphics/color.h"
 
@@ -11,7 +12,8 @@ std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image, const QColor& backgr
     if (image.isNull()) {
         return nullptr;
     }
-    CheckBitmapSize(image.width(), image.height());
+    // The control's own limit: a picture it cannot turn is refused before any copy is made.
+    CheckPictureSize(image.width(), image.height());
     QImage rgb;
     if (image.hasAlphaChannel()) {
         rgb = QImage(image.size(), QImage::Format_RGB32);

@@ -178,7 +178,7 @@ TEST(WidgetPicture, BeyondTheLimitsIsRefusedWithAMessage) {
     const QImage image = PatternImage(12, 8);
     w.setPicture(image);
     QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
-    // 2^29 pixels: too many for a bitmap, yet only 64 MiB as a one-bit image.
+    // 2^29 pixels, a diagonal beyond the limit, yet only 64 MiB as a one-bit image.
     QImage tall(1 << 15, 1 << 14, QImage::Format_Mono);
     if (tall.isNull()) {
         GTEST_SKIP() << "no memory for the image itself";
