@@ -197,10 +197,14 @@ void TForm1::OpenBackground(const std::string& fileName) {
 }
 
 void TForm1::OpenFiles(const std::vector<std::string>& fileNames) {
-    void (TForm1::*const open[])(const std::string&) = {&TForm1::OpenFirstPicture, &TForm1::OpenSecondPicture,
-                                                         &TForm1::OpenBackground};
-    for (std::size_t i = 0; i < fileNames.size() && i < std::size(open); ++i) {
-        CallHandled([&] { (this->*open[i])(fileNames[i]); });
+    if (fileNames.size() > 0) {
+        CallHandled([&] { OpenFirstPicture(fileNames[0]); });
+    }
+    if (fileNames.size() > 1) {
+        CallHandled([&] { OpenSecondPicture(fileNames[1]); });
+    }
+    if (fileNames.size() > 2) {
+        CallHandled([&] { OpenBackground(fileNames[2]); });
     }
 }
 
