@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measures auto-rotation as a user sees it: starts the demonstration window under a virtual X
+# server, optionally opens PICTURE into the first picture with Open..., ticks Auto Rotate and
+# photographs the angle read-out every 0.8 s for about ten seconds. Prints the processor time
+# the program used over that span; the read-outs are stacked into OUT.png to be read by eye
+# (consecutive ones are less than a turn apart at 100 degrees per second).
+#   scripts/measure-auto-rotate.sh OUT.png [PICTURE]
+# SWIVEX_DEMO=path/to/swivex-demo picks the program (default build/demo/swivex-demo).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export SHOT_OUT=$(realpath -m "$1") SHOT_PICTURE=${2:+$(realpath "$2")}
+export SHOT_DEMO=$(realpath "${SWIVEX_DEMO:-build/demo/swivex-demo}")
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  "$SHOT_DEMO" & pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  wid=""
+  for _ in $(seq 200); do
+    wid=$(xdotool search --name "^TSwivex Demo\$" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no window titled \"TSwivex Demo\"" >&2; exit 1; }
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  if [ -n "$SHOT_PICTURE" ]; then
+    xdotool mousemove --window "$wid" 45 124 click 1 # Open...
+    sleep 2
+    xdotool type --delay 20 "$SHOT_PICTURE"
+    xdotool key Return
+    sleep 8 # a large photo takes a moment to decode
+  fi
+  xdotool mousemove --window "$wid" 15 153 click 1 # Auto Rotate
+  sleep 1
+  tmp=$(mktemp -d)
+  ticks0=$(awk "{print \$14 + \$15}" /proc/$pid/stat); t0=$(date +%s.%N)
+  for i in $(seq -w 0 12); do
+    import -window root -crop 100x20+$X+$((Y + 261)) "$tmp/readout$i.png"
+    sleep 0.8
+  done
+  ticks1=$(awk "{print \$14 + \$15}" /proc/$pid/stat); t1=$(date +%s.%N)
+  convert "$tmp"/readout*.png -append "$SHOT_OUT"
+  awk -v c=$((ticks1 - ticks0)) -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" \
+    "BEGIN { s = t1 - t0; printf \"%.1f s, processor %.2f s (%.0f %% of one core); read-outs in %s\n\", s, c / hz, 100 * c / hz / s, ENVIRON[\"SHOT_OUT\"] }"
+  rm -rf "$tmp"
+'
