@@ -84,6 +84,9 @@ void TCheckBox::ShowCaption() {
         }
         Box()->setFont(font);
     } else {
+        // Wrapped captions keep the full size, also when the caption was shrunk before word
+        // wrap was switched on (a stored description sets Caption before WordWrap).
+        Box()->setFont(DisplayQFont(Font()));
         const QStyle* style = Box()->style();
         const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Box()) +
                               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Box());

@@ -32,6 +32,7 @@
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/check_box.h"
+#include "platform/widgets/font_owner.h"
 #include "platform/widgets/handled_call.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
@@ -380,6 +381,11 @@ TEST_F(WindowTest, EveryCheckBoxCaptionFitsItsTextArea) {
             EXPECT_LE(metrics.horizontalAdvance(line) + 2, area.width());
         }
         EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), box->Height()) << box->Name();
+        if (box->WordWrap()) {
+            // Wrapping makes room: a wrapped caption is never shown smaller.
+            EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), QFontInfo(DisplayQFont(box->Font())).pixelSize())
+                << box->Name();
+        }
     }
 }
 
