@@ -45,4 +45,18 @@ inline int32_t ReadI32(std::span<const uint8_t> bytes, uint64_t offset) {
     return static_cast<int32_t>(ReadU32(bytes, offset));
 }
 
+// Bounds-checked reads of TIFF data (a TIFF file, or the TIFF block inside an Exif segment),
+// in the byte order its header names ("MM" big-endian, "II" little-endian).
+struct TiffBytes {
+    std::span<const uint8_t> bytes;
+    bool bigEndian;
+    uint32_t U16(uint64_t at) const {
+        const auto b = Slice(bytes, at, 2);
+        return bigEndian ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8);
+    }
+    uint32_t U32(uint64_t at) const {
+        return bigEndian ? (U16(at) << 16) | U16(at + 2) : U16(at) | (U16(at + 2) << 16);
+    }
+};
+
 } // namespace swivex::codec_detail

@@ -13,17 +13,7 @@ namespace {
 using codec_detail::MalformedData;
 using codec_detail::Slice;
 
-struct TiffReader {
-    std::span<const uint8_t> bytes;
-    bool bigEndian;
-    uint32_t U16(uint64_t at) const {
-        const auto b = Slice(bytes, at, 2);
-        return bigEndian ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8);
-    }
-    uint32_t U32(uint64_t at) const {
-        return bigEndian ? (U16(at) << 16) | U16(at + 2) : U16(at) | (U16(at + 2) << 16);
-    }
-};
+using codec_detail::TiffBytes;
 
 constexpr uint32_t kOrientationTag = 0x0112;
 constexpr uint32_t kShortType = 3;
@@ -38,7 +28,7 @@ int ExifOrientation(std::span<const uint8_t> app1) {
     if (std::memcmp(tiff.data(), "II", 2) != 0 && std::memcmp(tiff.data(), "MM", 2) != 0) {
         return 1;
     }
-    const TiffReader r{tiff, tiff[0] == 'M'};
+    const TiffBytes r{tiff, tiff[0] == 'M'};
     try {
         if (r.U16(2) != 42) {
             return 1;

@@ -10,18 +10,6 @@ namespace swivex::codec_detail {
 
 namespace {
 
-struct Reader {
-    std::span<const uint8_t> bytes;
-    bool bigEndian;
-    uint32_t U16(uint64_t at) const {
-        const auto b = Slice(bytes, at, 2);
-        return bigEndian ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8);
-    }
-    uint32_t U32(uint64_t at) const {
-        return bigEndian ? (U16(at) << 16) | U16(at + 2) : U16(at) | (U16(at + 2) << 16);
-    }
-};
-
 // Bytes per value of a field type; 0 for a type libtiff does not know (and skips).
 uint64_t TypeSize(uint32_t type) {
     switch (type) {
@@ -39,12 +27,12 @@ struct Field {
     uint64_t valueAt = 0; // where the values are: inside the entry or at its offset
 };
 
-uint64_t ValueOf(const Reader& r, const Field& f, uint64_t i) {
+uint64_t ValueOf(const TiffBytes& r, const Field& f, uint64_t i) {
     return f.type == 3 ? r.U16(f.valueAt + 2 * i) : r.U32(f.valueAt + 4 * i);
 }
 
 // Each offset with its byte count must end inside the file.
-void CheckPieces(const Reader& r, const Field& offsets, const Field& counts) {
+void CheckPieces(const TiffBytes& r, const Field& offsets, const Field& counts) {
     if (offsets.count == 0 || counts.count != offsets.count || (offsets.type != 3 && offsets.type != 4) ||
         (counts.type != 3 && counts.type != 4)) {
         return; // libtiff judges these itself
@@ -58,7 +46,7 @@ void CheckPieces(const Reader& r, const Field& offsets, const Field& counts) {
 
 void CheckTiffFirstDirectory(std::span<const uint8_t> data) {
     Require(data.size() >= 8 && (std::memcmp(data.data(), "II*\0", 4) == 0 || std::memcmp(data.data(), "MM\0*", 4) == 0));
-    const Reader r{data, data[0] == 'M'};
+    const TiffBytes r{data, data[0] == 'M'};
     const uint64_t directory = r.U32(4);
     const uint64_t entries = r.U16(directory);
     Require(FitsIn(data.size(), directory, 2 + 12 * entries + 4));

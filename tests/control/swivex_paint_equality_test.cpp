@@ -10,20 +10,10 @@
 #include <string>
 
 #include "tests/control/swivex_fixtures.h"
+#include "tests/core/random_cases.h"
 
 namespace swivex::test {
 namespace {
-
-uint64_t TestSeed() {
-    if (const char* fixed = std::getenv("SWIVEX_SEED")) {
-        return std::strtoull(fixed, nullptr, 10);
-    }
-    return std::random_device{}();
-}
-
-int32_t Between(std::mt19937_64& rng, int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-}
 
 // A parent whose surface is painted over a given background, within a given clip.
 class Parent : public TWinControl {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/rotation.h"
+#include "tests/core/random_cases.h"
 #include "tests/core/reference_rotation.h"
 
 namespace swivex {
@@ -25,23 +26,8 @@ const char* Name(SamplingInstructions instructions) {
     return "?";
 }
 
-uint64_t TestSeed() {
-    if (const char* fixed = std::getenv("SWIVEX_SEED")) {
-        return std::strtoull(fixed, nullptr, 10);
-    }
-    return std::random_device{}();
-}
-
-PixelBuffer32 RandomPicture(std::mt19937_64& rng, int32_t width, int32_t height) {
-    PixelBuffer32 p;
-    p.width = width;
-    p.height = height;
-    p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (uint32_t& px : p.pixels) {
-        px = static_cast<uint32_t>(rng());
-    }
-    return p;
-}
+using test::RandomPicture;
+using test::TestSeed;
 
 // Mostly small sides, some up to a few hundred, some very wide or very tall, some 0 and 1.
 void RandomSize(std::mt19937_64& rng, int32_t& width, int32_t& height) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/rotation_stretch.h"
+#include "tests/core/random_cases.h"
 #include "tests/core/reference_rotation.h"
 
 namespace swivex {
@@ -17,27 +18,9 @@ namespace {
 constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best, SamplingInstructions::Avx2,
                                                      SamplingInstructions::Portable};
 
-uint64_t TestSeed() {
-    if (const char* fixed = std::getenv("SWIVEX_SEED")) {
-        return std::strtoull(fixed, nullptr, 10);
-    }
-    return std::random_device{}();
-}
-
-PixelBuffer32 RandomPicture(std::mt19937_64& rng, int32_t width, int32_t height) {
-    PixelBuffer32 p;
-    p.width = width;
-    p.height = height;
-    p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (uint32_t& px : p.pixels) {
-        px = static_cast<uint32_t>(rng());
-    }
-    return p;
-}
-
-int32_t Between(std::mt19937_64& rng, int32_t lo, int32_t hi) {
-    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-}
+using test::Between;
+using test::RandomPicture;
+using test::TestSeed;
 
 long double RandomAngle(std::mt19937_64& rng) {
     std::uniform_real_distribution<long double> unit(-1, 1);
