@@ -14,6 +14,8 @@
 namespace swivex {
 namespace {
 
+using test::Alpha;
+using test::LargestDifference;
 using test::ReadFixture;
 
 enum class Kind { Bmp, Ico, Jpeg };
@@ -39,29 +41,6 @@ struct ReferenceCase {
 
 class AgainstReference : public testing::TestWithParam<ReferenceCase> {};
 
-// Largest per-channel difference from the reference (top row first, R G B A); alpha is
-// compared only for pictures with alpha, colour only where the picture is not fully clear.
-int LargestDifference(const DecodedImage& image, const std::vector<uint8_t>& reference) {
-    const auto& p = image.pixels;
-    int worst = 0;
-    for (int32_t y = 0; y < p.height; ++y) {
-        for (int32_t x = 0; x < p.width; ++x) {
-            const uint32_t px = p.at(x, p.height - 1 - y);
-            const uint8_t* ref = &reference[(std::size_t(y) * p.width + x) * 4];
-            const int alpha = px >> 24;
-            if (image.hasAlpha) {
-                worst = std::max(worst, std::abs(alpha - ref[3]));
-                if (alpha == 0) {
-                    continue;
-                }
-            }
-            worst = std::max({worst, std::abs(int((px >> 16) & 0xFF) - ref[0]),
-                              std::abs(int((px >> 8) & 0xFF) - ref[1]), std::abs(int(px & 0xFF) - ref[2])});
-        }
-    }
-    return worst;
-}
-
 TEST_P(AgainstReference, MatchesThirdPartyPixels) {
     const ReferenceCase& c = GetParam();
     const std::string file = c.file;
@@ -74,7 +53,8 @@ TEST_P(AgainstReference, MatchesThirdPartyPixels) {
     EXPECT_EQ(image.hasAlpha, c.hasAlpha);
     const auto reference = ReadFixture(file.substr(0, file.rfind('.')) + ".rgba");
     ASSERT_EQ(reference.size(), image.pixels.pixels.size() * 4);
-    const int worst = LargestDifference(image, reference);
+    const int worst =
+        LargestDifference(image, reference, image.hasAlpha ? Alpha::Compared : Alpha::Ignored);
     RecordProperty("largest_difference", worst);
     std::printf("%-24s largest channel difference %d\n", c.file, worst);
     EXPECT_LE(worst, c.tolerance);

@@ -15,6 +15,8 @@
 namespace swivex {
 namespace {
 
+using test::Alpha;
+using test::LargestDifference;
 using test::ReadFixture;
 using Bytes = std::vector<uint8_t>;
 using Decoder = DecodedImage (*)(std::span<const uint8_t>);
@@ -25,26 +27,6 @@ struct ReferenceCase {
     bool hasAlpha;
     int tolerance = 0; // where samples are rounded on the way
 };
-
-// Largest per-channel difference from the reference (top row first, R G B A); colour is
-// compared only where the picture is not fully clear.
-int LargestDifference(const DecodedImage& image, const Bytes& reference) {
-    const auto& p = image.pixels;
-    int worst = 0;
-    for (int32_t y = 0; y < p.height; ++y) {
-        for (int32_t x = 0; x < p.width; ++x) {
-            const uint32_t px = p.at(x, p.height - 1 - y);
-            const uint8_t* ref = &reference[(std::size_t(y) * p.width + x) * 4];
-            const int alpha = px >> 24;
-            worst = std::max(worst, std::abs(alpha - ref[3]));
-            if (alpha != 0) {
-                worst = std::max({worst, std::abs(int((px >> 16) & 0xFF) - ref[0]),
-                                  std::abs(int((px >> 8) & 0xFF) - ref[1]), std::abs(int(px & 0xFF) - ref[2])});
-            }
-        }
-    }
-    return worst;
-}
 
 class QtKindsAgainstReference : public testing::TestWithParam<ReferenceCase> {};
 
@@ -58,7 +40,7 @@ TEST_P(QtKindsAgainstReference, MatchesThirdPartyPixels) {
     EXPECT_EQ(image.hasAlpha, c.hasAlpha);
     const Bytes reference = ReadFixture(file.substr(0, file.rfind('.')) + ".rgba");
     ASSERT_EQ(reference.size(), image.pixels.pixels.size() * 4);
-    EXPECT_LE(LargestDifference(image, reference), c.tolerance);
+    EXPECT_LE(LargestDifference(image, reference, Alpha::Compared), c.tolerance);
 }
 
 const ReferenceCase kReferenceCases[] = {
