@@ -60,6 +60,12 @@ void TForm::DoCreate() {
 
 bool TForm::Showing() const { return Widget() && Widget()->isVisible(); }
 
+QPoint CentredFramePosition(const QRect& area, const QSize& clientSize, const QMargins& frame) {
+    const QSize outer(clientSize.width() + frame.left() + frame.right(),
+                      clientSize.height() + frame.top() + frame.bottom());
+    return area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+}
+
 void TForm::Show() {
     if (!Widget()) return;
     SyncWidget();
@@ -73,15 +79,11 @@ void TForm::Show() {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen && (position_ == poScreenCenter || position_ == poDesktopCenter ||
                        position_ == poMainFormCenter || position_ == poOwnerFormCenter)) {
-            // The frame is centred, title bar and borders included: move() places the
-            // frame's corner, so half the frame's size is taken off the centre.
-            const QRect area = screen->availableGeometry();
             Widget()->winId(); // the window exists, and with it its frame margins
             const QMargins frame =
                 Widget()->windowHandle() ? Widget()->windowHandle()->frameMargins() : QMargins();
-            const QSize outer(Width() + frame.left() + frame.right(),
-                              Height() + frame.top() + frame.bottom());
-            Widget()->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+            const QSize client(Width(), Height());
+            Widget()->move(CentredFramePosition(screen->availableGeometry(), client, frame));
         } else {
             Widget()->move(Left(), Top());
         }

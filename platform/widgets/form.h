@@ -4,12 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include "platform/widgets/surface_control.h"
 
 namespace swivex {
 
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
                  poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+
+// The top-left corner that centres a window's whole frame (title bar and borders included)
+// in area, for a client area of clientSize inside the given frame margins; move() places
+// the frame's corner, so half the frame's size is taken off the centre.
+QPoint CentredFramePosition(const QRect& area, const QSize& clientSize, const QMargins& frame);
 
 class TForm : public TSurfaceControl {
 public:

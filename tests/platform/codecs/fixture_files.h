@@ -28,7 +28,8 @@ enum class Alpha { Ignored, Compared };
 // Largest per-channel difference from reference pixels (top row first, R G B A). With the
 // alpha compared, colour counts only where the picture is not fully clear; without, the
 // fourth byte is not looked at.
-inline int LargestDifference(const DecodedImage& image, const std::vector<uint8_t>& reference, Alpha alpha) {
+inline int LargestDifference(const DecodedImage& image, const std::vector<uint8_t>& reference,
+                             Alpha alpha) {
     const auto& p = image.pixels;
     int worst = 0;
     for (int32_t y = 0; y < p.height; ++y) {
@@ -43,7 +44,8 @@ inline int LargestDifference(const DecodedImage& image, const std::vector<uint8_
                 }
             }
             worst = std::max({worst, std::abs(int((px >> 16) & 0xFF) - ref[0]),
-                              std::abs(int((px >> 8) & 0xFF) - ref[1]), std::abs(int(px & 0xFF) - ref[2])});
+                              std::abs(int((px >> 8) & 0xFF) - ref[1]),
+                              std::abs(int(px & 0xFF) - ref[2])});
         }
     }
     return worst;

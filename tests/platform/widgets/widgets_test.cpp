@@ -409,6 +409,27 @@ TEST(Widgets, LabelShowsAmpersandsAsWrittenWithoutAccelerators) {
     EXPECT_GT(p.label->Width(), 0);
 }
 
+TEST(Widgets, TheCentredPositionCentresTheWholeFrameNotTheClientArea) {
+    // Title bars make frames uneven: centring the client area would put the frame lower by
+    // half the title bar (the fault this guards against) and right by half a border.
+    struct Case {
+        QRect area;
+        QSize client;
+        QMargins frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1080), QSize(300, 200), QMargins(4, 30, 4, 4), QPoint(805, 422)},
+        {QRect(0, 32, 1920, 1048), QSize(400, 551), QMargins(1, 24, 1, 1), QPoint(758, 267)},
+        {QRect(0, 0, 1024, 768), QSize(820, 652), QMargins(0, 0, 0, 0), QPoint(101, 57)},
+        {QRect(100, 0, 800, 600), QSize(200, 100), QMargins(10, 40, 2, 6), QPoint(393, 226)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.x());
+        EXPECT_EQ(CentredFramePosition(c.area, c.client, c.frame), c.expected);
+    }
+}
+
 TEST(Widgets, AFormCentredOnTheScreenCentresItsFrame) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 200);
