@@ -1,9 +1,25 @@
 // Any bytes: DecodeBmp returns a picture or throws the platform's error. What it returns
-// is written with EncodeBmp and must read back to the same pixels.
+// is written with EncodeBmp and must read back to the same pixels: all four bytes at
+// 32 bits, the colours at 24 bits and, when they fit its table, at 8 bits.
 #include <cstdlib>
 
 #include "platform/errors.h"
 #include "platform/codecs/codecs.h"
+
+namespace {
+
+void RequireSame(const swivex::PixelBuffer32& a, const swivex::PixelBuffer32& b, uint32_t compared) {
+    if (a.width != b.width || a.height != b.height) {
+        std::abort();
+    }
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        if (((a.pixels[i] ^ b.pixels[i]) & compared) != 0) {
+            std::abort();
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     swivex::DecodedImage image;
@@ -15,11 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.pixels.pixels.size() > (1u << 20)) {
         return 0; // the round trip of huge pictures would only test memory
     }
-    const auto again = swivex::DecodeBmp(swivex::EncodeBmp(image.pixels, swivex::BmpDepth::Rgb24));
-    for (std::size_t i = 0; i < image.pixels.pixels.size(); ++i) {
-        if (((again.pixels.pixels[i] ^ image.pixels.pixels[i]) & 0xFFFFFF) != 0) {
-            std::abort();
-        }
+    using swivex::BmpDepth;
+    RequireSame(swivex::DecodeBmp(swivex::EncodeBmp(image.pixels, BmpDepth::Rgb32)).pixels, image.pixels, ~0u);
+    RequireSame(swivex::DecodeBmp(swivex::EncodeBmp(image.pixels, BmpDepth::Rgb24)).pixels, image.pixels, 0xFFFFFF);
+    if (swivex::ColourTable(image.pixels, 256)) {
+        RequireSame(swivex::DecodeBmp(swivex::EncodeBmp(image.pixels, BmpDepth::Indexed8)).pixels, image.pixels,
+                    0xFFFFFF);
     }
     return 0;
 }

@@ -13,6 +13,8 @@ namespace swivex {
 // Throws EInvalidGraphic "Bitmap image is not valid" for anything that is not such a file
 // or is shorter than its headers say, and EPictureTooLarge before allocating an oversized
 // picture. A 1-bit file comes back monochrome; alpha only where a bit-field mask names it.
+// A 32-bit file without an alpha mask keeps its fourth byte as stored; pixels of every
+// other file get 0xFF there.
 DecodedImage DecodeBmp(std::span<const uint8_t> bytes);
 
 } // namespace swivex

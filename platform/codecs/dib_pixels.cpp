@@ -59,14 +59,19 @@ void DecodeRow(const DibHeader& h, const uint8_t* in, uint32_t* out) {
             out[x] = kOpaqueBlack | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         }
         break;
-    case 32:
+    case 32: {
+        // Without an alpha mask, a top byte that no colour uses is kept as stored: the
+        // platform's bitmaps carry their fourth byte along, through files too.
+        const bool keepsTopByte = h.alpha.bits == 0 && ((h.red.mask | h.green.mask | h.blue.mask) >> 24) == 0;
         for (int64_t x = 0; x < w; ++x) {
             const uint8_t* p = in + 4 * x;
             const uint32_t raw = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
                                  (uint32_t{p[3]} << 24);
-            out[x] = MaskedPixel(raw, h);
+            const uint32_t pixel = MaskedPixel(raw, h);
+            out[x] = keepsTopByte ? (raw & 0xFF000000u) | (pixel & 0xFFFFFFu) : pixel;
         }
         break;
+    }
     }
 }
 
@@ -143,6 +148,10 @@ DecodedImage DecodeDibPixels(const DibHeader& h, std::span<const uint8_t> bytes,
     image.monochrome = h.bitsPerPixel == 1;
     image.hasAlpha = h.alpha.bits != 0;
     image.sourceBitsPerPixel = h.bitsPerPixel;
+    if (h.bitsPerPixel > 8) {
+        image.sourceChannelBits = {static_cast<uint8_t>(h.red.bits), static_cast<uint8_t>(h.green.bits),
+                                   static_cast<uint8_t>(h.blue.bits)};
+    }
     return image;
 }
 

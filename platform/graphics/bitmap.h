@@ -75,7 +75,12 @@ public:
 
     void Draw(TCanvas& canvas, const TRect& rect) const override;
     bool Opaque() const override { return !Empty() && !Transparent(); }
+    // A BMP file; the pixel format follows the file's depth. The fourth byte is the file's
+    // own at 32 bits and 0 at every other depth.
     void LoadFromStream(std::span<const uint8_t> bytes) override;
+    // A BMP file at the depth of the pixel format, which reads back to the same pixels and
+    // format. A 4- or 8-bit bitmap whose pixels a colour table cannot hold is written at 24
+    // or 32 bits instead (and reads back so); a device bitmap is written at 32.
     std::vector<uint8_t> SaveToStream() const override;
     std::unique_ptr<TGraphic> Clone() const override;
     const char* ClassName() const override { return "TBitmap"; }

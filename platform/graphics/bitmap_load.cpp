@@ -1,4 +1,6 @@
 // Reading a bitmap file with the BMP decoder of the codecs library.
+#include <array>
+
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/codecs/bmp_decoder.h"
@@ -41,6 +43,14 @@ TPixelFormat FormatOf(const DecodedImage& image) {
     case 4: return pf4bit;
     case 8: return pf8bit;
     case 16:
+        // The file's own layout names the format, so a 565 picture that happens to hold only
+        // 555 colours stays 565; other bit fields are labelled by what their pixels need.
+        if (image.sourceChannelBits == std::array<uint8_t, 3>{5, 5, 5}) {
+            return pf15bit;
+        }
+        if (image.sourceChannelBits == std::array<uint8_t, 3>{5, 6, 5}) {
+            return pf16bit;
+        }
         if (KeepsPixels(image.pixels, 5, 5, 5)) {
             return pf15bit;
         }
@@ -55,6 +65,12 @@ TPixelFormat FormatOf(const DecodedImage& image) {
 void TBitmap::LoadFromStream(std::span<const uint8_t> bytes) {
     DecodedImage image = DecodeBmp(bytes);
     const TPixelFormat format = FormatOf(image);
+    if (image.sourceBitsPerPixel != 32 && !image.hasAlpha) {
+        // The file stores no fourth byte; a bitmap's fourth byte is then 0, whatever its format.
+        for (uint32_t& p : image.pixels.pixels) {
+            p &= 0xFFFFFFu;
+        }
+    }
     // Nothing below can fail: the bitmap changes all at once.
     pixels_ = std::move(image.pixels);
     format_ = format;

@@ -37,6 +37,7 @@ struct ReferenceCase {
     bool monochrome;
     bool hasAlpha;
     int tolerance; // largest difference allowed per channel: 0 for lossless formats
+    bool storedFourthByte = false; // the file's fourth bytes vary: (37 x + 11 y) mod 256, y from the bottom
 };
 
 class AgainstReference : public testing::TestWithParam<ReferenceCase> {};
@@ -59,8 +60,11 @@ TEST_P(AgainstReference, MatchesThirdPartyPixels) {
     std::printf("%-24s largest channel difference %d\n", c.file, worst);
     EXPECT_LE(worst, c.tolerance);
     if (!c.hasAlpha) {
-        for (uint32_t px : image.pixels.pixels) {
-            ASSERT_EQ(px >> 24, 0xFFu) << "opaque pictures carry 0xFF in the fourth byte";
+        for (std::size_t i = 0; i < image.pixels.pixels.size(); ++i) {
+            const uint32_t x = i % std::size_t(c.width), y = i / std::size_t(c.width);
+            const uint32_t fourth = c.storedFourthByte ? (37 * x + 11 * y) & 0xFF : 0xFF;
+            ASSERT_EQ(image.pixels.pixels[i] >> 24, fourth)
+                << "opaque pictures carry 0xFF in the fourth byte, a 32-bit BMP the byte it stores";
         }
     }
 }
@@ -76,7 +80,7 @@ const ReferenceCase kReferenceCases[] = {
     {"bmp-24bit.bmp", Kind::Bmp, 13, 7, 24, false, false, 0},
     {"bmp-topdown.bmp", Kind::Bmp, 13, 7, 24, false, false, 0},
     {"bmp-core.bmp", Kind::Bmp, 13, 7, 24, false, false, 0},
-    {"bmp-32rgb.bmp", Kind::Bmp, 13, 7, 32, false, false, 0},
+    {"bmp-32rgb.bmp", Kind::Bmp, 13, 7, 32, false, false, 0, true},
     {"bmp-32bitfields.bmp", Kind::Bmp, 13, 7, 32, false, false, 0},
     {"bmp-32alpha-v4.bmp", Kind::Bmp, 13, 7, 32, false, true, 0},
     {"bmp-32alpha-v5.bmp", Kind::Bmp, 13, 7, 32, false, true, 0},

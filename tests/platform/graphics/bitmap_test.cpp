@@ -4,6 +4,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "tests/platform/graphics/test_support.h"
+#include "tests/support/pixels.h"
 
 namespace swivex {
 namespace {
@@ -146,20 +147,45 @@ TEST(TBitmap, CloneAndSaveKeepThePixels) {
     EXPECT_EQ(file[28], 32); // bits per pixel
 }
 
-TEST(TBitmap, SavedAndReadBackKeepsPixelsAndFormat) {
-    // Each format's conversion rule has run on these pixels, so they are what a file of
-    // that format holds; reading the saved file must give them back with the same label.
-    const PixelVector colours = {0xFF000000u, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00000000u, 0xAB123457u, 0x80FF8000u};
-    for (TPixelFormat format : {pf1bit, pf24bit, pf32bit}) {
-        SCOPED_TRACE(format);
-        auto b = TBitmap::FromPixels(PixelBuffer32{3, 2, colours});
-        b->SetPixelFormat(format);
-        if (format == pf32bit) b = TBitmap::FromPixels(PixelBuffer32{3, 2, PixelVector(6, 0xFF123457u)});
+// Plain colours, as a 4- or 8-bit file holds them, and colours with a fourth byte set.
+const PixelVector kPlain = {0x000000u, 0xFFFFFFu, 0x123457u, 0xFF8000u, 0x00FF00u, 0x0000FFu};
+const PixelVector kMixed = {0xFF000000u, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00000000u, 0xAB123457u, 0x80FF8000u};
+
+TEST(TBitmap, SavedAndReadBackKeepsEveryPixelAndTheFormat) {
+    struct Case {
+        const char* name;
+        TPixelFormat format;
+        PixelBuffer32 pixels; // before the format's rule
+        int bitsPerPixel;     // of the file
+        TPixelFormat readBack;
+    };
+    const Case cases[] = {
+        {"device", pfDevice, {3, 2, kMixed}, 32, pf32bit}, // a file has no device format
+        {"1 bit", pf1bit, {3, 2, kMixed}, 1, pf1bit},
+        {"4 bit", pf4bit, {3, 2, kPlain}, 4, pf4bit},
+        {"8 bit", pf8bit, {3, 2, kPlain}, 8, pf8bit},
+        {"15 bit", pf15bit, {3, 2, kMixed}, 16, pf15bit},
+        {"16 bit", pf16bit, {3, 2, kMixed}, 16, pf16bit},
+        // Black and white fit 555 as well: the file's layout, not the pixels, names the format.
+        {"16 bit black and white", pf16bit, {2, 1, {0x000000u, 0xFFFFFFu}}, 16, pf16bit},
+        {"24 bit", pf24bit, {3, 2, kMixed}, 24, pf24bit},
+        {"32 bit, fourth bytes kept", pf32bit, {3, 2, kMixed}, 32, pf32bit},
+        // What a 4- or 8-bit file cannot hold is written at 24 or 32 bits: no pixel changes.
+        {"4 bit, 17 colours", pf4bit, test::DistinctColours(17), 24, pf24bit},
+        {"8 bit, 256 colours", pf8bit, test::DistinctColours(256), 8, pf8bit},
+        {"8 bit, 257 colours", pf8bit, test::DistinctColours(257), 24, pf24bit},
+        {"8 bit, a fourth byte set", pf8bit, {3, 2, kMixed}, 32, pf32bit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto b = TBitmap::FromPixels(c.pixels, c.format);
+        const std::vector<uint8_t> file = b->SaveToStream();
+        EXPECT_EQ(file[28], c.bitsPerPixel);
         TBitmap read;
-        read.LoadFromStream(b->SaveToStream());
-        EXPECT_EQ(read.PixelFormat(), b->PixelFormat());
+        read.LoadFromStream(file);
+        EXPECT_EQ(read.PixelFormat(), c.readBack);
         EXPECT_EQ(read.Pixels(), b->Pixels());
-        EXPECT_EQ(read.SaveToStream(), b->SaveToStream());
+        EXPECT_EQ(read.SaveToStream(), file);
     }
 }
 
