@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/errors.h"
 #include "platform/codecs/dib_reader_p.h"
@@ -140,7 +141,7 @@ std::vector<uint32_t> TableFor(const PixelBuffer32& pixels, BmpDepth depth) {
 
 std::optional<std::vector<uint32_t>> ColourTable(const PixelBuffer32& pixels, std::size_t maxColours) {
     std::vector<uint32_t> table;
-    std::unordered_map<uint32_t, std::size_t> seen;
+    std::unordered_set<uint32_t> seen;
     uint32_t last = ~0u;
     for (uint32_t p : pixels.pixels) {
         const uint32_t colour = p & kRgb;
@@ -148,7 +149,7 @@ std::optional<std::vector<uint32_t>> ColourTable(const PixelBuffer32& pixels, st
             continue;
         }
         last = colour;
-        if (seen.emplace(colour, table.size()).second) {
+        if (seen.insert(colour).second) {
             if (table.size() == maxColours) {
                 return std::nullopt;
             }
