@@ -1,11 +1,9 @@
 #include "platform/pictures/raster_image.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include "platform/codecs/qt_image_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/draw_image.h"
 
 namespace swivex {
 
@@ -52,16 +50,7 @@ void TRasterImage::Draw(TCanvas& canvas, const TRect& rect) const {
         bitmap_->Draw(canvas, rect);
         return;
     }
-    // A top-down view of the bottom-up pixels: Qt wants rows top first.
-    const PixelBuffer32& pixels = bitmap_->Pixels();
-    const auto* bottomUp = reinterpret_cast<const uchar*>(pixels.pixels.data());
-    const QImage stored(bottomUp, pixels.width, pixels.height, qsizetype{pixels.width} * 4, QImage::Format_ARGB32);
-    const QImage image = stored.mirrored(false, true);
-    canvas.WithPainter([&](QPainter& painter) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), image);
-    });
+    DrawBlended(canvas, rect, bitmap_->Pixels());
 }
 
 void TRasterImage::LoadFromStream(std::span<const uint8_t> bytes) {

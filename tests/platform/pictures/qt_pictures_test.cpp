@@ -8,7 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
@@ -143,6 +145,61 @@ TEST(QtPictures, AlphaIsDrawnLikeAnIconAndOpaquePicturesKeepTheFlag) {
     EXPECT_TRUE(opaque.Opaque());
     opaque.SetTransparent(true);
     EXPECT_TRUE(opaque.Transparent());
+}
+
+// A PNG with an alpha channel whose pixels are (x, y) in red and green and opaque.
+TPngImage AlphaGrid(int side) {
+    QImage grid(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            grid.setPixel(x, y, qRgba(x * 40, y * 40, 0xFF, 0xFF));
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    grid.save(&buffer, "PNG");
+    TPngImage image;
+    image.LoadFromStream({reinterpret_cast<const uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())});
+    return image;
+}
+
+TEST(QtPictures, AlphaPicturesStretchedOntoABitmapKeepTheirWayUpAndNearestPixels) {
+    // A bitmap's canvas is bottom-up, so the picture reaches Qt through a flip that the
+    // drawing undoes on the image side; each destination pixel shows the source pixel under
+    // its centre, as for bitmaps. (Where a centre falls on the edge between two source
+    // pixels, Qt picks one its own way: no case here has such a tie.)
+    struct Case {
+        const char* name;
+        int side;
+        TRect rect;
+        std::vector<int> sourceOf; // source column (and row) of each destination column (row)
+    };
+    const Case cases[] = {
+        {"enlarged", 2, {1, 1, 11, 11}, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
+        {"shrunk", 3, {3, 3, 5, 5}, {0, 2}},
+        {"shrunk more", 5, {3, 6, 5, 8}, {1, 3}},
+        {"shrunk to a pixel", 3, {6, 6, 7, 7}, {1}},
+        {"same size", 3, {0, 9, 3, 12}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPngImage image = AlphaGrid(c.side);
+        ASSERT_TRUE(image.HasAlpha());
+        TBitmap canvas;
+        canvas.Canvas().Brush().SetColor(clBlack);
+        canvas.SetSize(12, 12);
+        canvas.Canvas().StretchDraw(c.rect, image);
+        for (int32_t y = 0; y < 12; ++y) {
+            for (int32_t x = 0; x < 12; ++x) {
+                const int32_t i = x - c.rect.Left, j = y - c.rect.Top;
+                const bool inside = i >= 0 && j >= 0 && i < c.rect.Right - c.rect.Left && j < c.rect.Bottom - c.rect.Top;
+                const uint32_t expected =
+                    inside ? (uint32_t(c.sourceOf[i] * 40) << 16) | (uint32_t(c.sourceOf[j] * 40) << 8) | 0xFF : 0;
+                ASSERT_EQ(canvas.Pixels().at(x, 11 - y) & 0xFFFFFF, expected) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(QtPictures, SvgSizeAtNinetySixPerInch) {
