@@ -10,6 +10,7 @@
 #include "platform/components/stored_description.h"
 #include "platform/widgets/font_properties.h"
 #include "platform/widgets/handled_call.h"
+#include "platform/widgets/published.h"
 
 namespace swivex {
 
@@ -144,6 +145,9 @@ const TClassInfo& TFormClassInfo() {
         p = PublishedControlProperties({"AutoSize", "Color", "Constraints", "Enabled", "ParentShowHint",
                                         "PopupMenu", "ShowHint", "Visible", "OnCanResize", "OnClick",
                                         "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize"});
+        // A form starts clBtnFace, where the row above leaves out clWindow: without a default,
+        // its colour is always written, as form descriptions have it, and any colour reads back.
+        RedeclareDefault(p, ColorProperty<TControl>("Color", &TControl::Color, &TControl::SetColor, std::nullopt));
         p.push_back(StringProperty<C>("Caption", &C::Caption, &C::SetCaption, "TCaption"));
         p.push_back(IntegerProperty<C>("ClientHeight", &C::Height, &C::SetClientHeight,
                                        std::nullopt, "Integer", 0, kMaxStoredExtent));

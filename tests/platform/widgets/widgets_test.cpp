@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/stored_description.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/widgets/check_box.h"
@@ -195,6 +196,20 @@ TEST(Widgets, ReadsTheDescriptionIntoLaidOutControls) {
     EXPECT_FALSE(p.upper->Enabled());
     EXPECT_EQ(p.area->ControlCount(), 5);
     EXPECT_EQ(p.area->Controls(0), p.lower); // the stored order is the stacking order
+}
+
+TEST(Widgets, EveryColourOfAFormReadsBack) {
+    // A form starts clBtnFace, not the clWindow of other controls: a colour left out of the
+    // description must not be one the form does not start with.
+    RegisterWidgetClasses();
+    for (TColor colour : {clBtnFace, clWindow, clRed}) {
+        TForm form(nullptr);
+        form.SetColor(colour);
+        const std::string text = WriteComponent(form);
+        TForm again(nullptr);
+        ReadRootComponent(text, again);
+        EXPECT_EQ(again.Color(), colour) << text;
+    }
 }
 
 TEST(Widgets, MouseGoesToTheTopmostEnabledControlAndALeftPressCapturesIt) {
