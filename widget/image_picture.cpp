@@ -38,15 +38,9 @@ std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image, const QColor& backgr
     return TBitmap::FromPixels(std::move(px));
 }
 
-TColor ColorOfQColor(const QColor& color) {
-    const QRgb rgb = color.rgb();
-    return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
-}
+// QRgb is 0xAARRGGBB, the layout of a stored pixel.
+TColor ColorOfQColor(const QColor& color) { return ColorFromPixel(color.rgb()); }
 
-QColor QColorOfColor(TColor color) {
-    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>((rgb >> 16) & 0xFF));
-}
+QColor QColorOfColor(TColor color) { return QColor::fromRgb(0xFF000000u | PixelFromColor(color)); }
 
 } // namespace swivex

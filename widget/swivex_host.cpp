@@ -30,13 +30,7 @@ void SwivexHost::PaintOn(QImage& image, const TRect& area) {
     }
     // The canvas writes 0xFF into the fourth byte of every pixel it sets, so what the
     // control paints is opaque and the rest stays see-through.
-    PixelSurface surface;
-    surface.topRow = image.bits();
-    surface.strideBytes = image.bytesPerLine();
-    surface.width = image.width();
-    surface.height = image.height();
-    surface.fourthByte = 0xFF000000u;
-    TCanvas canvas(surface);
+    TCanvas canvas(image);
     PaintControls(canvas, clip);
 }
 

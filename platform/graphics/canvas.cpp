@@ -15,7 +15,8 @@ namespace {
 constexpr int64_t kFar = (int64_t{1} << 30) - 1;
 
 PixelSurface SurfaceOfImage(QImage& image) {
-    if (image.format() != QImage::Format_RGB32) {
+    // Both formats take an opaque pixel as 0xFF in the fourth byte, which the canvas writes.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
         throw EPlatformError("A canvas needs a 32-bit RGB image");
     }
     PixelSurface s;

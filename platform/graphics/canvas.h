@@ -33,7 +33,8 @@ class TGraphic;
 
 class TCanvas {
 public:
-    // A canvas on a top-down Qt image of format RGB32, for example a window's off-screen
+    // A canvas on a top-down Qt image of format RGB32 (or ARGB32_Premultiplied, where what
+    // the canvas leaves alone can stay see-through), for example a window's off-screen
     // surface. The image's offset() is the device position of its top-left pixel, so an
     // image of a window's dirty rectangle is drawn in the window's coordinates. The image
     // must outlive the canvas and keep its size and memory.
