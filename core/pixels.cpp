@@ -46,4 +46,12 @@ void FreePixelMemory(void* block, std::size_t bytes) noexcept {
 
 } // namespace detail
 
+PixelVector AllocatePixels(int64_t width, int64_t height) {
+    return PixelVector(static_cast<std::size_t>(width * height));
+}
+
+PixelVector AllocatePixels(int64_t width, int64_t height, uint32_t value) {
+    return PixelVector(static_cast<std::size_t>(width * height), value);
+}
+
 } // namespace swivex

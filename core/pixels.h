@@ -51,6 +51,13 @@ struct DefaultInitAllocator : std::allocator<T> {
 // Pixels as stored in a PixelBuffer32; resize(n) leaves the new pixels unwritten.
 using PixelVector = std::vector<uint32_t, DefaultInitAllocator<uint32_t>>;
 
+// width x height pixels, left unwritten for a buffer the caller fills at once, or each set
+// to value: the one way pixel memory is taken. Large buffers lie on huge pages, so their
+// first touch is cheap. Throws std::bad_alloc when memory runs out; the caller checks the
+// size against its limits first (width x height must fit in 64 bits).
+PixelVector AllocatePixels(int64_t width, int64_t height);
+PixelVector AllocatePixels(int64_t width, int64_t height, uint32_t value);
+
 // A picture of width x height pixels, rows stored bottom row first. A pixel is
 // 0xXXRRGGBB: bytes blue, green, red and a fourth byte carried along unchanged.
 struct PixelBuffer32 {

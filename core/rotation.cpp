@@ -14,14 +14,6 @@ namespace {
 // The extended-precision value nearest pi.
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
-// The pixels are left unwritten: the sampling pass writes every one. Large results lie on
-// huge pages (see PixelVector's allocator), so their first touch is cheap.
-PixelVector AllocatePixels(size_t count) {
-    PixelVector pixels;
-    pixels.resize(count);
-    return pixels;
-}
-
 } // namespace
 
 long double NormalizeAngle(long double angleDegrees) {
@@ -99,7 +91,7 @@ PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angleDegrees
     PixelBuffer32 result;
     result.width = size.width;
     result.height = size.height;
-    result.pixels = AllocatePixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+    result.pixels = AllocatePixels(size.width, size.height); // the sampling pass writes every pixel
     plan.out = result.pixels.data();
     kernel::Sample(plan, instructions);
     return result;

@@ -12,7 +12,8 @@ namespace swivex {
 
 // A 32-bit bitmap of the image's pixels; translucent pixels are blended onto background,
 // since a bitmap's fourth byte is no alpha. The size is checked against the picture limits
-// before any pixel memory is taken (EPictureTooLarge); a null image gives null.
+// before any pixel memory is taken (EPictureTooLarge), and memory that runs out is
+// EOutOfMemory naming the size; a null image gives null.
 std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image, const QColor& background);
 
 // The plain colour value (0x00BBGGRR) of an opaque Qt colour, and back.

@@ -1,15 +1,10 @@
 #include "platform/codecs/png_entry_p.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
 
 #include "platform/codecs/byte_reader_p.h"
 #include "platform/codecs/picture_size.h"
+#include "platform/codecs/qt_reader_p.h"
 
 namespace swivex::codec_detail {
 
@@ -71,26 +66,17 @@ PngHeader ReadPngHeader(std::span<const uint8_t> data) {
     return h;
 }
 
-DecodedImage DecodePngEntry(std::span<const uint8_t> data) {
+PngHeader CheckPngStructure(std::span<const uint8_t> data) {
     const PngHeader header = ReadPngHeader(data);
     CheckPictureSize(header.width, header.height);
-    Require(data.size() <= 0x7FFFFFFF);
     CheckPngChunkLengths(data);
-    QByteArray encoded(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QImage decoded = reader.read();
-    Require(!decoded.isNull() && decoded.width() == header.width && decoded.height() == header.height);
-    decoded.convertTo(QImage::Format_ARGB32);
-    DecodedImage image;
-    image.pixels.width = static_cast<int32_t>(header.width);
-    image.pixels.height = static_cast<int32_t>(header.height);
-    image.pixels.pixels = AllocatePicturePixels(header.width, header.height, 0);
-    for (int32_t y = 0; y < image.pixels.height; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(decoded.constScanLine(image.pixels.height - 1 - y));
-        std::copy_n(src, image.pixels.width, image.pixels.pixels.data() + std::size_t(y) * image.pixels.width);
-    }
+    return header;
+}
+
+DecodedImage DecodePngEntry(std::span<const uint8_t> data) {
+    const PngHeader header = CheckPngStructure(data);
+    DecodedImage image = ReadWithQt(data, "png");
+    Require(image.pixels.width == header.width && image.pixels.height == header.height);
     image.hasAlpha = true;
     image.sourceBitsPerPixel = header.bitsPerPixel;
     return image;

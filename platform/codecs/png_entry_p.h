@@ -1,5 +1,6 @@
 #pragma once
-// PNG-compressed icon images, decoded by Qt's PNG reader after our own size check.
+// What is checked in a PNG file before Qt's reader sees it, for PNG files and for the PNG
+// images inside icon files, and the decoding of such an icon image.
 
 #include <cstdint>
 #include <span>
@@ -20,7 +21,11 @@ PngHeader ReadPngHeader(std::span<const uint8_t> data);
 // Every chunk's length fits in the bytes that follow it and an IEND chunk ends the image;
 // throws MalformedData otherwise.
 void CheckPngChunkLengths(std::span<const uint8_t> data);
-// Straight-alpha pixels, bottom row first.
+// The header, its size passed through CheckPictureSize, and the chunk lengths: all that is
+// checked before Qt's reader sees the file.
+PngHeader CheckPngStructure(std::span<const uint8_t> data);
+// An icon's PNG image through the one Qt read (ReadWithQt): straight-alpha pixels, bottom
+// row first, marked as having alpha like every icon image.
 DecodedImage DecodePngEntry(std::span<const uint8_t> data);
 
 } // namespace swivex::codec_detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include "platform/codecs/gif_structure_p.h"
 #include "platform/codecs/picture_size.h"
 #include "platform/codecs/png_entry_p.h"
+#include "platform/codecs/qt_reader_p.h"
 #include "platform/codecs/tiff_structure_p.h"
 #include "platform/errors.h"
 
@@ -20,7 +22,14 @@ namespace swivex {
 namespace {
 
 using codec_detail::MalformedData;
+using codec_detail::ReadWithQt;
 using codec_detail::Require;
+
+// Our reads take Qt's process-wide limit in turn.
+std::recursive_mutex& ReaderLimitLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 // WebP: a RIFF file whose length field must fit in the bytes there; libwebp refuses a
 // truncated bitstream itself.
@@ -28,50 +37,6 @@ void CheckWebpContainer(std::span<const uint8_t> data) {
     Require(data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
             std::memcmp(data.data() + 8, "WEBP", 4) == 0);
     Require(uint64_t{codec_detail::ReadU32(data, 4)} + 8 <= data.size());
-}
-
-// Reads the picture with Qt's reader for `format` alone (no guessing from the content),
-// after the reader's declared size has passed the size check.
-DecodedImage ReadWithQt(std::span<const uint8_t> data, const char* format) {
-    Require(data.size() <= 0x7FFFFFFF);
-    LimitQtImageReaders();
-    const QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                                       static_cast<qsizetype>(data.size()));
-    QBuffer buffer;
-    buffer.setData(encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    Require(reader.canRead());
-    const QSize declared = reader.size();
-    Require(declared.isValid() && !declared.isEmpty());
-    CheckPictureSize(declared.width(), declared.height());
-    QImage decoded = reader.read();
-    Require(!decoded.isNull());
-    const bool hasAlpha = decoded.hasAlphaChannel();
-    if (decoded.format() != QImage::Format_ARGB32) {
-        decoded = decoded.convertToFormat(QImage::Format_ARGB32);
-        if (decoded.isNull()) {
-            throw EOutOfMemory();
-        }
-    }
-    DecodedImage image;
-    image.pixels.pixels = AllocatePicturePixels(decoded.width(), decoded.height(), 0);
-    image.pixels.width = decoded.width();
-    image.pixels.height = decoded.height();
-    for (int32_t y = 0; y < image.pixels.height; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(decoded.constScanLine(image.pixels.height - 1 - y));
-        uint32_t* out = image.pixels.pixels.data() + std::size_t(y) * image.pixels.width;
-        if (hasAlpha) {
-            std::copy_n(src, image.pixels.width, out);
-        } else {
-            std::transform(src, src + image.pixels.width, out, [](uint32_t p) { return p | 0xFF000000u; });
-        }
-    }
-    image.hasAlpha = hasAlpha;
-    image.sourceBitsPerPixel = decoded.depth();
-    return image;
 }
 
 template <class Check>
@@ -86,14 +51,64 @@ DecodedImage Decode(std::span<const uint8_t> bytes, const char* format, const ch
 
 } // namespace
 
-void LimitQtImageReaders() { QImageReader::setAllocationLimit(kQtReaderAllocationLimitMiB); }
+ScopedQtReaderLimit::ScopedQtReaderLimit() : lock_(ReaderLimitLock()), programLimitMiB_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(kQtReaderAllocationLimitMiB);
+}
+
+ScopedQtReaderLimit::~ScopedQtReaderLimit() { QImageReader::setAllocationLimit(programLimitMiB_); }
+
+namespace codec_detail {
+
+DecodedImage ReadWithQt(std::span<const uint8_t> data, const char* format) {
+    Require(data.size() <= 0x7FFFFFFF);
+    const QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                                       static_cast<qsizetype>(data.size()));
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    Require(reader.canRead());
+    const QSize declared = reader.size();
+    Require(declared.isValid() && !declared.isEmpty());
+    CheckPictureSize(declared.width(), declared.height());
+    QImage decoded;
+    {
+        const ScopedQtReaderLimit limit;
+        decoded = reader.read();
+    }
+    Require(!decoded.isNull());
+    const int32_t width = decoded.width(), height = decoded.height();
+    const bool hasAlpha = decoded.hasAlphaChannel();
+    if (decoded.format() != QImage::Format_ARGB32) {
+        decoded = std::move(decoded).convertToFormat(QImage::Format_ARGB32); // in place where Qt can
+        if (decoded.isNull()) {
+            throw EOutOfMemory(width, height);
+        }
+    }
+    DecodedImage image;
+    image.pixels.pixels = AllocatePicturePixels(width, height); // every pixel is written below
+    image.pixels.width = width;
+    image.pixels.height = height;
+    for (int32_t y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(decoded.constScanLine(height - 1 - y));
+        uint32_t* out = &image.pixels.at(0, y);
+        if (hasAlpha) {
+            std::copy_n(src, width, out);
+        } else {
+            std::transform(src, src + width, out, [](uint32_t p) { return p | 0xFF000000u; });
+        }
+    }
+    image.hasAlpha = hasAlpha;
+    image.sourceBitsPerPixel = decoded.depth();
+    return image;
+}
+
+} // namespace codec_detail
 
 DecodedImage DecodePng(std::span<const uint8_t> bytes) {
-    return Decode(bytes, "png", "PNG image is not valid", [](std::span<const uint8_t> data) {
-        const codec_detail::PngHeader header = codec_detail::ReadPngHeader(data);
-        CheckPictureSize(header.width, header.height);
-        codec_detail::CheckPngChunkLengths(data);
-    });
+    return Decode(bytes, "png", "PNG image is not valid", codec_detail::CheckPngStructure);
 }
 
 DecodedImage DecodeGif(std::span<const uint8_t> bytes) {

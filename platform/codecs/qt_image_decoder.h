@@ -7,6 +7,7 @@
 // (a TIFF's orientation tag) comes out upright.
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 
 #include "platform/codecs/decoded_image.h"
@@ -20,11 +21,24 @@ DecodedImage DecodeGif(std::span<const uint8_t> bytes);
 DecodedImage DecodeWebp(std::span<const uint8_t> bytes);
 DecodedImage DecodeTiff(std::span<const uint8_t> bytes);
 
-// The allocation limit, in MiB, that every Qt image reader runs under: the largest
-// picture the size check lets through at 8 bytes a pixel (Qt's widest format).
+// The allocation limit, in MiB, that our reads through Qt's image reader run under: the
+// largest picture the size check lets through at 8 bytes a pixel (Qt's widest format).
 inline constexpr int kQtReaderAllocationLimitMiB = 2048;
 
-// Sets Qt's image reader allocation limit to kQtReaderAllocationLimitMiB.
-void LimitQtImageReaders();
+// While it lives, Qt's image readers run under kQtReaderAllocationLimitMiB; the program's
+// own limit is back when it goes, also on an error. Qt 6.4 has the limit only for the whole
+// process, so it is ours for the length of one read (or one SVG parse), and a lock keeps our
+// reads on other threads from taking the program's setting for ours.
+class ScopedQtReaderLimit {
+public:
+    ScopedQtReaderLimit();
+    ~ScopedQtReaderLimit();
+    ScopedQtReaderLimit(const ScopedQtReaderLimit&) = delete;
+    ScopedQtReaderLimit& operator=(const ScopedQtReaderLimit&) = delete;
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    int programLimitMiB_;
+};
 
 } // namespace swivex

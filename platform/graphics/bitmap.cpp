@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
-#include "platform/graphics/bitmap_size.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/opaque_runs.h"
 
@@ -47,7 +47,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     next.width = width;
     next.height = height;
     if (width != 0 && height != 0) {
-        next.pixels = AllocatePixels(width, height, FillPixel());
+        next.pixels = AllocateBitmapPixels(width, height, FillPixel());
         // Keep the top-left part: rows are matched from the top, storage is bottom-up.
         const int32_t keepW = std::min(width, pixels_.width);
         const int32_t keepH = std::min(height, pixels_.height);

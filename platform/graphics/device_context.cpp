@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/codecs/picture_size.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/bitmap_size.h"
 
 namespace swivex {
 
@@ -21,7 +21,7 @@ PixelBuffer32 AllocateDIBRows(int32_t width, int32_t height) {
     rows.width = width;
     rows.height = height;
     if (width != 0 && height != 0) {
-        rows.pixels = AllocatePixels(width, height); // GetDIBits writes every pixel
+        rows.pixels = AllocateBitmapPixels(width, height); // GetDIBits writes every pixel
     }
     return rows;
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics/draw_image.h"
 
+#include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 
 namespace swivex {
@@ -28,20 +29,32 @@ void DrawBlended(TCanvas& canvas, const TRect& rect, const PixelBuffer32& pixels
     if (pixels.empty()) {
         return;
     }
-    // A top-down view of the bottom-up pixels: Qt wants rows top first.
+    // The stored rows as they are, bottom row first: image row r is the picture's row
+    // height - 1 - r.
     const auto* bottomUp = reinterpret_cast<const uchar*>(pixels.pixels.data());
     const QImage stored(bottomUp, pixels.width, pixels.height, qsizetype{pixels.width} * 4, QImage::Format_ARGB32);
-    const QImage image = stored.mirrored(false, true);
+    bool drawn = true;
     canvas.WithPainter([&](QPainter& painter) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Image pixels -> rect on the canvas, then the canvas's own transform (a bottom-up
-        // surface flips it).
-        const QTransform toRect(double(int64_t{rect.Right} - rect.Left) / image.width(), 0, 0,
-                                double(int64_t{rect.Bottom} - rect.Top) / image.height(), rect.Left,
+        // Picture pixels -> rect on the canvas, then the canvas's own transform.
+        const QTransform toRect(double(int64_t{rect.Right} - rect.Left) / pixels.width, 0, 0,
+                                double(int64_t{rect.Bottom} - rect.Top) / pixels.height, rect.Left,
                                 rect.Top);
-        DrawImageUnmirrored(painter, toRect * painter.transform(), image, image.rect());
+        const QTransform toDevice = toRect * painter.transform();
+        if (toDevice.m22() < 0) {
+            // A bottom-up surface turns the rows over once more: the stored rows go to Qt
+            // as they are, without a copy.
+            const QTransform storedToPicture(1, 0, 0, -1, 0, pixels.height);
+            drawn = DrawImageUnmirrored(painter, storedToPicture * toDevice, stored, stored.rect());
+        } else {
+            const QImage topDown = stored.mirrored(false, true);
+            drawn = !topDown.isNull() && DrawImageUnmirrored(painter, toDevice, topDown, topDown.rect());
+        }
     });
+    if (!drawn) {
+        throw EOutOfMemory(pixels.width, pixels.height);
+    }
 }
 
 } // namespace swivex

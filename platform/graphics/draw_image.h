@@ -23,7 +23,8 @@ bool DrawImageUnmirrored(QPainter& painter, const QTransform& toDevice, const QI
 
 // Draws bottom-up pixels whose fourth byte is straight opacity, scaled to rect by nearest
 // pixel and blended over the canvas (icons and pictures with alpha), through the canvas's
-// own transform without mirroring.
+// own transform without mirroring. Throws EOutOfMemory naming the pixels' size when there
+// was no memory to draw them (nothing drawn).
 void DrawBlended(TCanvas& canvas, const TRect& rect, const PixelBuffer32& pixels);
 
 } // namespace swivex

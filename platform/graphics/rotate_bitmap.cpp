@@ -1,24 +1,13 @@
 #include "platform/graphics/rotate_bitmap.h"
 
 #include <new>
-#include <string>
 
 #include "core/rotation.h"
+#include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
 #include "platform/graphics/device_context.h"
 
 namespace swivex {
-
-namespace {
-
-void CheckTurnable(int32_t width, int32_t height) {
-    if (!SourceFitsRotation(width, height)) {
-        throw EPictureTooLarge("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                               " pixels is too large to turn");
-    }
-}
-
-} // namespace
 
 uint32_t FillPixelOf(TColor fill) {
     const uint32_t c = static_cast<uint32_t>(ColorToRGB(fill));
@@ -27,7 +16,7 @@ uint32_t FillPixelOf(TColor fill) {
 
 RotatedSize RotatedBitmapSize(const TBitmap& source, long double angleDegrees) {
     const int32_t width = source.Width(), height = source.Height();
-    CheckTurnable(width, height);
+    CheckPictureSize(width, height); // a picture is what the rotation can turn
     const FixedRotation f = ComputeFixedRotation(angleDegrees);
     return ComputeRotatedSize(width, height, f.sin16, f.cos16);
 }
@@ -35,7 +24,7 @@ RotatedSize RotatedBitmapSize(const TBitmap& source, long double angleDegrees) {
 std::unique_ptr<TBitmap> RotateBitmap(const TBitmap& source, TColor fill, long double angleDegrees) {
     const uint32_t fillPixel = FillPixelOf(fill);
     const int32_t width = source.Width(), height = source.Height();
-    CheckTurnable(width, height);
+    CheckPictureSize(width, height); // a picture is what the rotation can turn
     try {
         PixelBuffer32 section; // the new bitmap's pixel memory, written once by the sampling pass
         {

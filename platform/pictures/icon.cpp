@@ -1,5 +1,7 @@
 #include "platform/pictures/icon.h"
 
+#include <new>
+
 #include "platform/codecs/ico_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
@@ -17,7 +19,12 @@ void TIcon::Draw(TCanvas& canvas, const TRect& rect) const { DrawBlended(canvas,
 
 void TIcon::LoadFromStream(std::span<const uint8_t> bytes) {
     DecodedImage decoded = DecodeIco(bytes);
-    std::vector<uint8_t> file(bytes.begin(), bytes.end());
+    std::vector<uint8_t> file;
+    try {
+        file.assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(decoded.pixels.width, decoded.pixels.height);
+    }
     file_ = std::move(file);
     pixels_ = std::move(decoded.pixels);
     Changed();

@@ -1,5 +1,7 @@
 #include "platform/pictures/jpeg_image.h"
 
+#include <new>
+
 #include "platform/errors.h"
 #include "platform/codecs/jpeg_decoder.h"
 
@@ -21,8 +23,15 @@ bool TJPEGImage::Opaque() const { return bitmap_->Opaque(); }
 
 void TJPEGImage::LoadFromStream(std::span<const uint8_t> bytes) {
     DecodedImage decoded = DecodeJpeg(bytes);
-    std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(std::move(decoded.pixels), pf24bit);
-    std::vector<uint8_t> file(bytes.begin(), bytes.end());
+    const int32_t width = decoded.pixels.width, height = decoded.pixels.height;
+    std::unique_ptr<TBitmap> bitmap;
+    std::vector<uint8_t> file;
+    try {
+        bitmap = TBitmap::FromPixels(std::move(decoded.pixels), pf24bit);
+        file.assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(width, height);
+    }
     file_ = std::move(file);
     bitmap_ = std::move(bitmap);
     Changed();

@@ -1,5 +1,7 @@
 #include "platform/pictures/raster_image.h"
 
+#include <new>
+
 #include "platform/codecs/qt_image_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
@@ -14,7 +16,7 @@ std::unique_ptr<TGraphic> CopyOf(const T& image) {
     try {
         return std::make_unique<T>(image);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(image.Width(), image.Height());
     }
 }
 
@@ -55,12 +57,14 @@ void TRasterImage::Draw(TCanvas& canvas, const TRect& rect) const {
 
 void TRasterImage::LoadFromStream(std::span<const uint8_t> bytes) {
     DecodedImage decoded = decode_(bytes);
-    std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(std::move(decoded.pixels), decoded.hasAlpha ? pf32bit : pf24bit);
+    const int32_t width = decoded.pixels.width, height = decoded.pixels.height;
+    std::unique_ptr<TBitmap> bitmap;
     std::vector<uint8_t> file;
     try {
+        bitmap = TBitmap::FromPixels(std::move(decoded.pixels), decoded.hasAlpha ? pf32bit : pf24bit);
         file.assign(bytes.begin(), bytes.end());
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(width, height);
     }
     file_ = std::move(file);
     bitmap_ = std::move(bitmap);

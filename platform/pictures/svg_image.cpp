@@ -1,5 +1,7 @@
 #include "platform/pictures/svg_image.h"
 
+#include <new>
+
 #include <QByteArray>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -98,24 +100,33 @@ void TSvgImage::LoadFromStream(std::span<const uint8_t> bytes) {
     if (size) {
         CheckPictureSize(size->width, size->height); // before Qt SVG builds anything
     }
-    auto document = std::make_shared<Document>();
-    document->file.assign(bytes.begin(), bytes.end());
-    // Images embedded in the drawing go through Qt's image reader, under its limit.
-    LimitQtImageReaders();
-    document->renderer = std::make_unique<QSvgRenderer>();
-    const QByteArray contents = QByteArray::fromRawData(reinterpret_cast<const char*>(document->file.data()),
-                                                        static_cast<qsizetype>(document->file.size()));
-    if (!document->renderer->load(WithoutOutsideImages(contents)) || !document->renderer->isValid()) {
-        throw EInvalidGraphic("SVG image is not valid");
+    // Qt SVG keeps the parsed drawing, not the bytes it was parsed from.
+    auto renderer = std::make_unique<QSvgRenderer>();
+    const QByteArray contents = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<qsizetype>(bytes.size()));
+    {
+        // Images embedded in the drawing are read by Qt SVG through Qt's image reader.
+        const ScopedQtReaderLimit limit;
+        if (!renderer->load(WithoutOutsideImages(contents)) || !renderer->isValid()) {
+            throw EInvalidGraphic("SVG image is not valid");
+        }
     }
     if (!size) {
-        const QSize own = document->renderer->defaultSize();
+        const QSize own = renderer->defaultSize();
         if (own.isEmpty()) {
             throw EInvalidGraphic("SVG image is not valid");
         }
         size = SvgSize{own.width(), own.height()};
         CheckPictureSize(size->width, size->height);
     }
+    std::shared_ptr<Document> document;
+    try {
+        document = std::make_shared<Document>();
+        document->file.assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(size->width, size->height);
+    }
+    document->renderer = std::move(renderer);
     document->width = static_cast<int32_t>(size->width);
     document->height = static_cast<int32_t>(size->height);
     document_ = std::move(document);
@@ -128,7 +139,7 @@ std::unique_ptr<TGraphic> TSvgImage::Clone() const {
     try {
         return std::make_unique<TSvgImage>(*this);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+        throw EOutOfMemory(Width(), Height());
     }
 }
 

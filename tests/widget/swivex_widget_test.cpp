@@ -5,8 +5,11 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
+#include "tests/support/memory_cap.h"
 #include "tests/widget/widget_fixtures.h"
 
 namespace swivex::test {
@@ -186,6 +189,46 @@ TEST(WidgetPicture, BeyondTheLimitsIsRefusedWithAMessage) {
     w.setPicture(tall);
     EXPECT_EQ(errors.count(), 1);
     EXPECT_EQ(w.picture(), image);
+}
+
+// In a child with 64 MiB of address space left: the picture is refused with the platform's
+// message on stderr, and the one before stays without a change signal.
+[[noreturn]] void SetPictureWithoutMemory(const QImage& huge) {
+    SwivexWidget w;
+    const QImage before = PatternImage(12, 8);
+    w.setPicture(before);
+    QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
+    QSignalSpy changed(&w, &SwivexWidget::pictureChanged);
+    if (!CapMemoryAbove(64u << 20)) {
+        std::_Exit(2);
+    }
+    w.setPicture(huge);
+    const bool kept = errors.count() == 1 && changed.count() == 0 && w.picture() == before;
+    if (errors.count() == 1) {
+        std::fputs(errors.at(0).at(0).toString().toUtf8().constData(), stderr);
+    }
+    std::_Exit(kept ? 3 : 1);
+}
+
+TEST(WidgetPicture, WithoutMemoryIsRefusedAndThePreviousOneStays) {
+    if (!kCanCapMemory) {
+        GTEST_SKIP() << "AddressSanitizer's address space cannot be capped";
+    }
+    // 8192 x 8192 pixels, within the limits: 8 MiB as a one-bit image, 256 MiB as a bitmap.
+    // A transparent colour takes the other way, onto the background colour.
+    const struct {
+        const char* name;
+        QRgb second;
+    } cases[] = {{"opaque", qRgb(40, 50, 60)}, {"with a transparent colour", qRgba(0, 0, 0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage huge(8192, 8192, QImage::Format_Mono);
+        ASSERT_FALSE(huge.isNull());
+        huge.setColorTable({qRgb(10, 20, 30), c.second});
+        huge.fill(1);
+        EXPECT_EXIT(SetPictureWithoutMemory(huge), testing::ExitedWithCode(3),
+                    "Not enough memory for a picture of 8192 x 8192 pixels");
+    }
 }
 
 } // namespace

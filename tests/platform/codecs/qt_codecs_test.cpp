@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
 #include "platform/codecs/codecs.h"
 #include "platform/codecs/orientation.h"
 #include "platform/errors.h"
@@ -219,6 +224,58 @@ TEST(QtKindsTruncated, EveryPrefixIsRefused) {
             EXPECT_THROW(c.decode(std::span(file).first(n)), EInvalidGraphic) << c.file << " cut to " << n;
         }
     }
+}
+
+// A PNG file of a picture that Qt's reader holds in 4.6 MiB (1200 x 1000 pixels, 4 bytes each).
+Bytes LargerThanThreeMiB() {
+    QImage picture(1200, 1000, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 20, 30, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return Bytes(png.begin(), png.end());
+}
+
+// Decoding inside another program leaves Qt's process-wide reader limit as that program set
+// it, reads under our own limit whatever the program's is, and still refuses what is too large.
+TEST(QtKinds, LeaveTheProgramsReaderLimitAsItWas) {
+    const int saved = QImageReader::allocationLimit();
+    const int programLimitMiB = 3; // the program's own, smaller than the picture below needs
+    QImageReader::setAllocationLimit(programLimitMiB);
+    const Bytes large = LargerThanThreeMiB();
+    {
+        // The program's own reads are held to its limit.
+        QByteArray encoded(reinterpret_cast<const char*>(large.data()), static_cast<qsizetype>(large.size()));
+        QBuffer buffer(&encoded);
+        EXPECT_TRUE(QImageReader(&buffer, "png").read().isNull());
+    }
+    enum class Outcome { Loads, TooLarge, Broken };
+    const struct {
+        const char* name;
+        Decoder decode;
+        Bytes file;
+        Outcome outcome;
+    } cases[] = {
+        {"larger than the program's limit", DecodePng, large, Outcome::Loads},
+        {"GIF", DecodeGif, ReadFixture("gif-still.gif"), Outcome::Loads},
+        {"WebP", DecodeWebp, ReadFixture("webp-lossless.webp"), Outcome::Loads},
+        {"TIFF", DecodeTiff, ReadFixture("tiff-rgb.tif"), Outcome::Loads},
+        {"icon with a PNG image", DecodeIco, ReadFixture("ico-several.ico"), Outcome::Loads},
+        {"too large", DecodePng, Patched(ReadFixture("png-rgb.png"), 16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0}),
+         Outcome::TooLarge},
+        {"broken", DecodePng, Half("png-rgb.png"), Outcome::Broken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        switch (c.outcome) {
+        case Outcome::Loads: EXPECT_NO_THROW(c.decode(c.file)); break;
+        case Outcome::TooLarge: EXPECT_THROW(c.decode(c.file), EPictureTooLarge); break;
+        case Outcome::Broken: EXPECT_THROW(c.decode(c.file), EInvalidGraphic); break;
+        }
+        EXPECT_EQ(QImageReader::allocationLimit(), programLimitMiB);
+    }
+    QImageReader::setAllocationLimit(saved);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
@@ -165,9 +166,9 @@ TPngImage AlphaGrid(int side) {
 }
 
 TEST(QtPictures, AlphaPicturesStretchedOntoABitmapKeepTheirWayUpAndNearestPixels) {
-    // A bitmap's canvas is bottom-up, so the picture reaches Qt through a flip that the
-    // drawing undoes on the image side; each destination pixel shows the source pixel under
-    // its centre, as for bitmaps. (Where a centre falls on the edge between two source
+    // A bitmap's canvas is bottom-up, as the picture's stored rows are, so they reach Qt
+    // as they are; each destination pixel shows the source pixel under its centre, as for
+    // bitmaps. (Where a centre falls on the edge between two source
     // pixels, Qt picks one its own way: no case here has such a tie.)
     struct Case {
         const char* name;
@@ -289,6 +290,26 @@ TEST(QtPictures, SvgTakesNoImagesFromOtherFiles) {
     EXPECT_EQ(canvas.Pixels().at(5, 5) & 0xFFFFFF, 0xFF0000u);
     EXPECT_NE(canvas.Pixels().at(15, 5) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(canvas.Pixels().at(25, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
+// Qt SVG reads an embedded image through Qt's image reader while the drawing is parsed; the
+// program's own reader limit is as it was afterwards, also after a refusal.
+TEST(QtPictures, SvgLeavesTheProgramsReaderLimitAsItWas) {
+    const int saved = QImageReader::allocationLimit();
+    const int programLimitMiB = 5;
+    QImageReader::setAllocationLimit(programLimitMiB);
+    const QByteArray png = QByteArray::fromStdString(std::string(
+        reinterpret_cast<const char*>(test::ReadFixture("png-rgb.png").data()), test::ReadFixture("png-rgb.png").size()));
+    const std::string embedded =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+        "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png.toBase64().toStdString() + "\"/></svg>";
+    TSvgImage svg;
+    svg.LoadFromStream(Text(embedded));
+    EXPECT_EQ(QImageReader::allocationLimit(), programLimitMiB);
+    EXPECT_THROW(svg.LoadFromStream(Text(embedded.substr(0, embedded.size() / 2))), EInvalidGraphic);
+    EXPECT_EQ(QImageReader::allocationLimit(), programLimitMiB);
+    EXPECT_EQ(svg.Width(), 10);
+    QImageReader::setAllocationLimit(saved);
 }
 
 } // namespace
