@@ -35,8 +35,8 @@ TSwivex::TSwivex(TComponent* owner) : TGraphicControl(owner) {
     picture_ = std::make_unique<TPicture>();
     picture_->OnChange = [this](TObject* sender) { PictureChanged(sender); };
     uniqueSize_ = true;
-    SetHeight(105);
-    SetWidth(105);
+    SetHeight(kStartSizePixels);
+    SetWidth(kStartSizePixels);
 }
 
 TSwivex::~TSwivex() {
@@ -65,7 +65,7 @@ void TSwivex::SetAngle(long double angleDegrees) {
     // Nothing outside the destination rectangle depends on the angle, so only the old and
     // the new rectangle are repainted: a turn in a large control stays cheap.
     const TRect before = PaintedArea();
-    BuildRotatedBitmap();
+    SettleTurn();
     DropCaches();
     if (AutoSize() && !uniqueSize_) {
         AdjustSize();
@@ -163,7 +163,7 @@ void TSwivex::PictureChanged(TObject*) {
         }
         diagonalSize_ = g ? Diagonal(g->Width(), g->Height()) : 0;
         BuildSourceBitmap();
-        BuildRotatedBitmap();
+        SettleTurn();
         DropCaches();
         if (AutoSize() && diagonalSize_ != 0) {
             if (uniqueSize_) {
@@ -227,14 +227,15 @@ void TSwivex::BuildSourceBitmap() {
     ownsSourceBitmap_ = sourceBitmap_ != nullptr && sourceBitmap_ != g;
 }
 
-void TSwivex::BuildRotatedBitmap() {
+void TSwivex::SettleTurn() {
     if (!sourceBitmap_) {
         ForgetTurn();
         return;
     }
     // Only the turn's size and fill are settled here; its pixels are computed at the size they
     // are shown, when painted, and the whole turned bitmap when RotatedBitmap is asked for.
-    const TColor fill = sourceBitmap_->TransparentColor() & static_cast<TColor>(0xFDFFFFFF);
+    // The fill is the source's transparent colour as a plain colour, not palette-relative.
+    const TColor fill = sourceBitmap_->TransparentColor() & ~kPaletteRelative;
     const RotatedSize size = RotatedBitmapSize(*sourceBitmap_, angle_); // throws as RotateBitmap does
     Turn next;
     next.angle = angle_;

@@ -21,9 +21,6 @@ using swivex::TRect;
 
 namespace {
 
-// The size TSwivex starts with; the hint without a picture.
-constexpr int kStartSize = 105;
-
 TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 } // namespace
@@ -83,7 +80,7 @@ QImage SwivexWidget::picture() const {
 QSize SwivexWidget::sizeHint() const {
     const swivex::TSwivex& s = parts_->Swivex();
     if (s.DiagonalSize() == 0) {
-        return {kStartSize, kStartSize};
+        return {swivex::TSwivex::kStartSizePixels, swivex::TSwivex::kStartSizePixels};
     }
     if (s.UniqueSize()) {
         return {s.DiagonalSize(), s.DiagonalSize()};
