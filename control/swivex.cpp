@@ -1,7 +1,6 @@
 #include "control/swivex.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/placement.h"
@@ -14,11 +13,6 @@
 namespace swivex {
 
 namespace {
-
-// Metafiles and icons are transparent at all times and ignore assignments to the flag.
-bool KeepsOwnTransparency(const TGraphic& g) {
-    return std::strcmp(g.ClassName(), "TMetafile") == 0 || std::strcmp(g.ClassName(), "TIcon") == 0;
-}
 
 // sqrt(w * w + h * h) to the nearest integer (no tie is possible). Formed in 64 bits, so
 // pictures beyond 32767 pixels get a true diagonal instead of an overflow.
@@ -124,9 +118,10 @@ void TSwivex::SetTransparent(bool value) {
     }
     transparent_ = value;
     if (TGraphic* g = picture_->Graphic()) {
-        // For a bitmap or JPEG whose flag changes, the picture notifies and PictureChanged
-        // rebuilds everything before the next lines run.
-        g->SetTransparent(KeepsOwnTransparency(*g) ? true : value);
+        // The graphic decides: a kind that is transparent at all times ignores the flag, and
+        // one whose flag changes notifies, so PictureChanged rebuilds everything before the
+        // next lines run.
+        g->SetTransparent(value);
         if (sourceBitmap_) {
             sourceBitmap_->SetTransparent(g->Transparent());
         }
@@ -158,8 +153,8 @@ void TSwivex::PictureChanged(TObject*) {
     inPictureChange_ = true;
     try {
         TGraphic* g = picture_->Graphic();
-        if (g && !KeepsOwnTransparency(*g)) {
-            g->SetTransparent(transparent_);
+        if (g) {
+            g->SetTransparent(transparent_); // ignored by a kind that keeps its own
         }
         diagonalSize_ = g ? Diagonal(g->Width(), g->Height()) : 0;
         BuildSourceBitmap();
