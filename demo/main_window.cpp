@@ -6,7 +6,6 @@
 #include "core/rotation.h"
 #include "control/swivex.h"
 #include "demo/angle_text.h"
-#include "core/drag_angle.h"
 #include "demo/file_drop.h"
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"
@@ -230,14 +229,12 @@ void TForm1::DragMouseDown(TSwivex* picture, TObject* sender, TMouseButton butto
     dragSource_ = nullptr;
     if (button == mbLeft && !(shift & ssDouble)) dragSource_ = static_cast<TControl*>(sender);
     if (sender != dragSource_) return;
-    dragStartAngleDegrees_ = picture->Angle();
-    dragStartThetaRadians_ = PointerAngleRadians(dragSource_->Width(), dragSource_->Height(), x, y);
+    drag_.Start(dragSource_->Width(), dragSource_->Height(), x, y, picture->Angle());
 }
 
 void TForm1::DragMouseMove(TSwivex* picture, TObject* sender, int32_t x, int32_t y) {
     if (sender != dragSource_) return;
-    const long double theta = PointerAngleRadians(dragSource_->Width(), dragSource_->Height(), x, y);
-    picture->SetAngle(DragAngleDegrees(dragStartThetaRadians_, theta, dragStartAngleDegrees_));
+    picture->SetAngle(drag_.AngleAt(dragSource_->Width(), dragSource_->Height(), x, y));
 }
 
 void TForm1::Swivex1MouseDown(TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {

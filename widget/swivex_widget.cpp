@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/drag_angle.h"
 #include "platform/errors.h"
 #include "platform/pictures/picture.h"
 #include "widget/image_picture.h"
@@ -236,7 +237,7 @@ void SwivexWidget::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
-    setExactAngle(parts_->drag.AngleAt(p.x(), p.y()));
+    setExactAngle(parts_->drag.AngleAt(width(), height(), p.x(), p.y()));
     event->accept();
 }
 
