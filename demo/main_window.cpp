@@ -9,6 +9,7 @@
 #include "demo/file_drop.h"
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"
+#include "platform/components/component_errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
@@ -31,9 +32,15 @@ std::string BuiltInDescription() {
     return file.readAll().toStdString();
 }
 
+// A field whose component the description lacks (or holds as another class) would be a
+// null pointer in every handler: refused at once, by name.
 template <class T>
 void Bind(const TComponent& owner, T*& field, const char* name) {
     field = dynamic_cast<T*>(owner.FindComponent(name));
+    if (!field) {
+        throw EReadError(std::string("The window's description has no component ") + name +
+                         " of the class the window needs");
+    }
 }
 
 } // namespace
@@ -46,7 +53,13 @@ void RegisterDemoClasses() {
 TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
     RegisterHandlers();
     const std::string builtIn = description.empty() ? BuiltInDescription() : std::string();
-    ReadDescription(description.empty() ? std::string_view(builtIn) : description);
+    try {
+        ReadDescription(description.empty() ? std::string_view(builtIn) : description);
+    } catch (...) {
+        // As the destructor does: the components go while the handlers' fields name them.
+        DestroyComponents();
+        throw;
+    }
     AcceptDroppedFiles();
 }
 
