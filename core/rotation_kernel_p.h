@@ -57,7 +57,8 @@ inline const uint32_t* TurningPoint(const SamplingPlan& plan) {
 inline constexpr int64_t kPrefetchAboveSourceBytes = int64_t{8} << 20;
 
 inline bool PrefetchesSource(const SamplingPlan& plan) {
-    return int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)} > kPrefetchAboveSourceBytes;
+    const int64_t sourceBytes = int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)};
+    return sourceBytes > kPrefetchAboveSourceBytes;
 }
 
 // True when this processor runs the AVX2 path, and the AVX-512 one.

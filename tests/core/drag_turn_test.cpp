@@ -22,7 +22,8 @@ TEST(DragTurn, FollowsThePointerRoundTheCentreFromTheStartAngle) {
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(::testing::Message() << m.x << "," << m.y);
-        EXPECT_NEAR(static_cast<double>(drag.AngleAt(100, 100, m.x, m.y)), static_cast<double>(m.angle), 1e-12);
+        EXPECT_NEAR(static_cast<double>(drag.AngleAt(100, 100, m.x, m.y)),
+                    static_cast<double>(m.angle), 1e-12);
     }
 }
 

@@ -24,7 +24,8 @@ TEST(DesignerPlugin, LoadsAndDescribesTheWidget) {
     EXPECT_FALSE(plugin->group().isEmpty());
     EXPECT_TRUE(plugin->domXml().contains(R"(class="SwivexWidget")"));
     // Placed at the control's own starting size.
-    EXPECT_TRUE(plugin->domXml().contains("<width>105</width><height>105</height>")) << plugin->domXml().toStdString();
+    EXPECT_TRUE(plugin->domXml().contains("<width>105</width><height>105</height>"))
+        << plugin->domXml().toStdString();
 
     plugin->initialize(nullptr);
     EXPECT_TRUE(plugin->isInitialized());
