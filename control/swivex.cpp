@@ -1,7 +1,6 @@
 #include "control/swivex.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/placement.h"
@@ -14,11 +13,6 @@
 namespace swivex {
 
 namespace {
-
-// Metafiles and icons are transparent at all times and ignore assignments to the flag.
-bool KeepsOwnTransparency(const TGraphic& g) {
-    return std::strcmp(g.ClassName(), "TMetafile") == 0 || std::strcmp(g.ClassName(), "TIcon") == 0;
-}
 
 // sqrt(w * w + h * h) to the nearest integer (no tie is possible). Formed in 64 bits, so
 // pictures beyond 32767 pixels get a true diagonal instead of an overflow.
@@ -35,8 +29,8 @@ TSwivex::TSwivex(TComponent* owner) : TGraphicControl(owner) {
     picture_ = std::make_unique<TPicture>();
     picture_->OnChange = [this](TObject* sender) { PictureChanged(sender); };
     uniqueSize_ = true;
-    SetHeight(105);
-    SetWidth(105);
+    SetHeight(kStartSizePixels);
+    SetWidth(kStartSizePixels);
 }
 
 TSwivex::~TSwivex() {
@@ -65,7 +59,7 @@ void TSwivex::SetAngle(long double angleDegrees) {
     // Nothing outside the destination rectangle depends on the angle, so only the old and
     // the new rectangle are repainted: a turn in a large control stays cheap.
     const TRect before = PaintedArea();
-    BuildRotatedBitmap();
+    SettleTurn();
     DropCaches();
     if (AutoSize() && !uniqueSize_) {
         AdjustSize();
@@ -124,9 +118,10 @@ void TSwivex::SetTransparent(bool value) {
     }
     transparent_ = value;
     if (TGraphic* g = picture_->Graphic()) {
-        // For a bitmap or JPEG whose flag changes, the picture notifies and PictureChanged
-        // rebuilds everything before the next lines run.
-        g->SetTransparent(KeepsOwnTransparency(*g) ? true : value);
+        // The graphic decides: a kind that is transparent at all times ignores the flag, and
+        // one whose flag changes notifies, so PictureChanged rebuilds everything before the
+        // next lines run.
+        g->SetTransparent(value);
         if (sourceBitmap_) {
             sourceBitmap_->SetTransparent(g->Transparent());
         }
@@ -158,12 +153,12 @@ void TSwivex::PictureChanged(TObject*) {
     inPictureChange_ = true;
     try {
         TGraphic* g = picture_->Graphic();
-        if (g && !KeepsOwnTransparency(*g)) {
-            g->SetTransparent(transparent_);
+        if (g) {
+            g->SetTransparent(transparent_); // ignored by a kind that keeps its own
         }
         diagonalSize_ = g ? Diagonal(g->Width(), g->Height()) : 0;
         BuildSourceBitmap();
-        BuildRotatedBitmap();
+        SettleTurn();
         DropCaches();
         if (AutoSize() && diagonalSize_ != 0) {
             if (uniqueSize_) {
@@ -227,14 +222,15 @@ void TSwivex::BuildSourceBitmap() {
     ownsSourceBitmap_ = sourceBitmap_ != nullptr && sourceBitmap_ != g;
 }
 
-void TSwivex::BuildRotatedBitmap() {
+void TSwivex::SettleTurn() {
     if (!sourceBitmap_) {
         ForgetTurn();
         return;
     }
     // Only the turn's size and fill are settled here; its pixels are computed at the size they
     // are shown, when painted, and the whole turned bitmap when RotatedBitmap is asked for.
-    const TColor fill = sourceBitmap_->TransparentColor() & static_cast<TColor>(0xFDFFFFFF);
+    // The fill is the source's transparent colour as a plain colour, not palette-relative.
+    const TColor fill = sourceBitmap_->TransparentColor() & ~kPaletteRelative;
     const RotatedSize size = RotatedBitmapSize(*sourceBitmap_, angle_); // throws as RotateBitmap does
     Turn next;
     next.angle = angle_;

@@ -23,7 +23,10 @@ class TPicture;
 
 class TSwivex : public TGraphicControl {
 public:
-    // 105 x 105, UniqueSize on, replicatable; builds no bitmap.
+    // The side of a new control in pixels; also the widget's size hint without a picture.
+    static constexpr int32_t kStartSizePixels = 105;
+
+    // kStartSizePixels square, UniqueSize on, replicatable; builds no bitmap.
     explicit TSwivex(TComponent* owner);
     ~TSwivex() override;
 
@@ -81,7 +84,9 @@ protected:
 private:
     void PictureChanged(TObject* sender);
     void BuildSourceBitmap();
-    void BuildRotatedBitmap();
+    // Settles the turn in force (angle, turned size, fill) from the source bitmap; makes no
+    // pixels.
+    void SettleTurn();
     // The turned picture stretched into dest, for the part of dest inside the control; made
     // again only when the turn, dest or the control's size changed.
     const TBitmap& ShownBitmap(const TRect& dest);
@@ -103,7 +108,7 @@ private:
     bool uniqueSize_ = true;
     int32_t diagonalSize_ = 0;
     TBitmap* sourceBitmap_ = nullptr; // borrowed from the picture, or owned when ownsSourceBitmap_
-    // The turn in force: what RotatedBitmap shows, settled by BuildRotatedBitmap.
+    // The turn in force: what RotatedBitmap shows, settled by SettleTurn.
     struct Turn {
         long double angle = 0;
         TColor fill = 0;         // the turned bitmap's transparent colour

@@ -5,6 +5,15 @@
 
 namespace swivex {
 
+void DragTurn::Start(int32_t width, int32_t height, int32_t x, int32_t y, long double angleDegrees) {
+    startTheta_ = PointerAngleRadians(width, height, x, y);
+    startAngle_ = angleDegrees;
+}
+
+long double DragTurn::AngleAt(int32_t width, int32_t height, int32_t x, int32_t y) const {
+    return DragAngleDegrees(startTheta_, PointerAngleRadians(width, height, x, y), startAngle_);
+}
+
 long double PointerAngleRadians(int32_t controlWidth, int32_t controlHeight, int32_t x, int32_t y) {
     const long double cx = static_cast<long double>(controlWidth) / 2;
     const long double cy = static_cast<long double>(controlHeight) / 2;

@@ -1,6 +1,6 @@
 #pragma once
 // Placement of a turned picture in its control: destination rectangle and clip outline.
-// Pure arithmetic, standard library only; the control's CalcDestRect and
+// Pure arithmetic, standard library only; the control's GetDestRect and
 // CalcOutlineRegion feed it their state.
 
 #include <array>

@@ -14,9 +14,6 @@ constexpr int64_t kOne = 65536; // 1.0 in 16.16 fixed point
 // or more, and whole runs are copied instead of gathered pixel by pixel.
 constexpr int32_t kRunsAtMostSin16 = 4096;
 
-// Sources larger than this are read with prefetching.
-constexpr int64_t kPrefetchAboveSourceBytes = int64_t{8} << 20;
-
 // a / b rounded toward plus infinity, for b > 0.
 int64_t CeilDiv(int64_t a, int64_t b) {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -135,20 +132,17 @@ void SampleSpan(const SamplingPlan& plan, const uint32_t* centre, SpanSampler sa
 }
 
 SpanSampler ChooseSampler(const SamplingPlan& plan, SamplingInstructions instructions) {
-    if (instructions == SamplingInstructions::Portable || !HasAvx2()) {
+    const Gathers gathers = ChooseGathers(instructions);
+    if (gathers == Gathers::Portable) {
         return detail::SampleSpanPortable;
     }
-    // A source beyond the second-level cache misses it on the lines a few rows ahead; asking
-    // for them gains a quarter or more at 4000 x 3000. A source that fits the cache gains
-    // nothing (it lost some 10 % at 655 x 649), and there the widest gathers are fastest.
-    const int64_t sourceBytes = int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)};
-    if (sourceBytes > kPrefetchAboveSourceBytes) {
+    // Prefetching a source beyond the second-level cache gains a quarter or more at
+    // 4000 x 3000. A source that fits the cache gains nothing (it lost some 10 % at
+    // 655 x 649), and there the widest gathers are fastest.
+    if (PrefetchesSource(plan)) {
         return detail::SampleSpanAvx2Prefetching;
     }
-    if (instructions == SamplingInstructions::Best && HasAvx512()) {
-        return detail::SampleSpanAvx512;
-    }
-    return detail::SampleSpanAvx2;
+    return gathers == Gathers::Avx512 ? detail::SampleSpanAvx512 : detail::SampleSpanAvx2;
 }
 
 } // namespace
@@ -195,16 +189,21 @@ const CpuFeatures& Cpu() {
 bool HasAvx2() { return Cpu().avx2; }
 bool HasAvx512() { return Cpu().avx512; }
 
+Gathers ChooseGathers(SamplingInstructions instructions) {
+    if (instructions == SamplingInstructions::Portable || !HasAvx2()) {
+        return Gathers::Portable;
+    }
+    if (instructions == SamplingInstructions::Best && HasAvx512()) {
+        return Gathers::Avx512;
+    }
+    return Gathers::Avx2;
+}
+
 void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
     if (plan.outWidth <= 0 || plan.outHeight <= 0) {
         return;
     }
-    const bool hasPixels = plan.sourceWidth > 0 && plan.sourceHeight > 0;
-    // The source's turning point: sums of 0 sample column W/2 of row H/2.
-    const uint32_t* centre =
-        hasPixels ? plan.source + int64_t{plan.sourceHeight / 2} * plan.sourceWidth +
-                        plan.sourceWidth / 2
-                  : plan.source;
+    const uint32_t* centre = TurningPoint(plan);
     const int32_t absS = plan.sin16 < 0 ? -plan.sin16 : plan.sin16;
     const int32_t absC = plan.cos16 < 0 ? -plan.cos16 : plan.cos16;
     if (absS <= kRunsAtMostSin16 && kOne - absC <= kRunsAtMostSin16) {

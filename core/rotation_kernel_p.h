@@ -1,7 +1,9 @@
 #pragma once
-// The sampling pass of RotatePixels, made fast without changing one pixel: sums stepped by C
-// and S per column, the exact range of in-picture columns per row, fill in blocks, and AVX2
-// or AVX-512 gathers (chosen at run time) or whole-run copies at angles near 0 and 180 degrees.
+// The sampling passes of RotatePixels and RotateStretched, made fast without changing one
+// pixel: sums stepped by C and S per column, the exact range of in-picture columns per row,
+// fill in blocks, and AVX2 or AVX-512 gathers (chosen at run time) or whole-run copies at
+// angles near 0 and 180 degrees. What both passes share lives here: the plan, the in-picture
+// columns, the turning point, the choice of instruction set and when a source is prefetched.
 // Standard library and compiler intrinsics only.
 
 #include <cstddef>
@@ -41,9 +43,32 @@ struct ColumnRange {
 // the source: exactly those c with 0 <= sx < W and 0 <= sy < H.
 ColumnRange InsideColumns(const SamplingPlan& plan, int32_t row);
 
+// The source's turning point, where sums of 0 sample: column W/2 of row H/2 (the source
+// itself when it has no pixels).
+inline const uint32_t* TurningPoint(const SamplingPlan& plan) {
+    if (plan.sourceWidth <= 0 || plan.sourceHeight <= 0) {
+        return plan.source;
+    }
+    return plan.source + int64_t{plan.sourceHeight / 2} * plan.sourceWidth + plan.sourceWidth / 2;
+}
+
+// Sources larger than this miss the second-level cache on the lines a few rows ahead and
+// are read with prefetching; smaller ones stay in the cache, where prefetching only costs.
+inline constexpr int64_t kPrefetchAboveSourceBytes = int64_t{8} << 20;
+
+inline bool PrefetchesSource(const SamplingPlan& plan) {
+    const int64_t sourceBytes = int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)};
+    return sourceBytes > kPrefetchAboveSourceBytes;
+}
+
 // True when this processor runs the AVX2 path, and the AVX-512 one.
 bool HasAvx2();
 bool HasAvx512();
+
+// The gathers a pass runs with: those asked for when the processor has them, else the
+// widest below them that it has.
+enum class Gathers { Portable, Avx2, Avx512 };
+Gathers ChooseGathers(SamplingInstructions instructions);
 
 // Writes count fill pixels from out on.
 void FillPixels(uint32_t* out, int64_t count, uint32_t fill);

@@ -13,9 +13,6 @@ namespace {
 
 // The source index shown at destination index i when n pixels are stretched to d: the pixel
 // under the destination pixel's centre (the canvas's nearest-pixel rule).
-// Sources larger than this are read with prefetching; smaller ones stay in the cache.
-constexpr int64_t kPrefetchAboveSourceBytes = int64_t{8} << 20;
-
 int32_t NearestIndex(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
 
 void MakeEmpty(PixelBuffer32& out) {
@@ -25,13 +22,12 @@ void MakeEmpty(PixelBuffer32& out) {
 }
 
 kernel::MappedSampler ChooseSampler(SamplingInstructions instructions) {
-    if (instructions == SamplingInstructions::Portable || !kernel::HasAvx2()) {
-        return kernel::detail::SampleMappedPortable;
+    switch (kernel::ChooseGathers(instructions)) {
+    case kernel::Gathers::Portable: return kernel::detail::SampleMappedPortable;
+    case kernel::Gathers::Avx2: return kernel::detail::SampleMappedAvx2;
+    case kernel::Gathers::Avx512: return kernel::detail::SampleMappedAvx512;
     }
-    if (instructions == SamplingInstructions::Best && kernel::HasAvx512()) {
-        return kernel::detail::SampleMappedAvx512;
-    }
-    return kernel::detail::SampleMappedAvx2;
+    return kernel::detail::SampleMappedPortable;
 }
 
 } // namespace
@@ -51,15 +47,15 @@ void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint
         return;
     }
     const int32_t w = window.Width(), h = window.Height();
-    // Sized first, so that a failed allocation leaves out as it was.
+    // Per window column: the turned column it shows, and that column's share of the sums
+    // u = x*C - y*S and v = x*S + y*C. Wrapped to 32 bits: the sums of in-picture pixels fit.
+    // Allocated before out is sized (whose own resize changes nothing when it fails), so that
+    // a failed allocation leaves out as it was.
+    std::vector<int32_t> turnedColumn(static_cast<std::size_t>(w));
+    std::vector<uint32_t> columnU(static_cast<std::size_t>(w)), columnV(static_cast<std::size_t>(w));
     out.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)); // every pixel is written below
     out.width = w;
     out.height = h;
-
-    // Per window column: the turned column it shows, and that column's share of the sums
-    // u = x*C - y*S and v = x*S + y*C. Wrapped to 32 bits: the sums of in-picture pixels fit.
-    std::vector<int32_t> turnedColumn(static_cast<std::size_t>(w));
-    std::vector<uint32_t> columnU(static_cast<std::size_t>(w)), columnV(static_cast<std::size_t>(w));
     for (int32_t k = 0; k < w; ++k) {
         const int32_t tc = NearestIndex(window.Left + k, plan.outWidth, target.destWidth);
         const int64_t x = int64_t{tc} + plan.firstX;
@@ -68,11 +64,7 @@ void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint
         columnV[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.sin16);
     }
 
-    const bool hasPixels = plan.sourceWidth > 0 && plan.sourceHeight > 0;
-    // The source's turning point: sums of 0 sample column W/2 of row H/2.
-    const uint32_t* centre =
-        hasPixels ? plan.source + int64_t{plan.sourceHeight / 2} * plan.sourceWidth + plan.sourceWidth / 2
-                  : plan.source;
+    const uint32_t* centre = kernel::TurningPoint(plan);
     const kernel::MappedSampler sampler = ChooseSampler(instructions);
 
     // Row j of the window: the turned row it shows, its window columns in the picture and
@@ -101,8 +93,7 @@ void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint
     };
     // A large source is read about one cache line per window pixel; the lines of the next row
     // are asked for while this one is gathered (some 15 % less time at 6000 x 4000).
-    const bool prefetch =
-        int64_t{plan.sourceWidth} * plan.sourceHeight * int64_t{sizeof(uint32_t)} > kPrefetchAboveSourceBytes;
+    const bool prefetch = kernel::PrefetchesSource(plan);
 
     RowSpan span = spanOf(0);
     int32_t previousRow = -1;

@@ -28,7 +28,8 @@ struct StretchTarget {
 // but the turned picture is never made and the source is read in place. out takes the
 // window's size (clipped to the rectangle) and keeps its memory when that is large enough;
 // it becomes 0 x 0 when the window misses the rectangle, the angle is not finite or the turn
-// is empty. Checks the source first with CheckRotationSource.
+// is empty. Checks the source first with CheckRotationSource. When memory runs out it throws
+// std::bad_alloc and leaves out as it was.
 void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
                      const StretchTarget& target, PixelBuffer32& out,
                      SamplingInstructions instructions = SamplingInstructions::Best);

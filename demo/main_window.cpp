@@ -6,10 +6,10 @@
 #include "core/rotation.h"
 #include "control/swivex.h"
 #include "demo/angle_text.h"
-#include "core/drag_angle.h"
 #include "demo/file_drop.h"
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"
+#include "platform/components/component_errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
@@ -32,9 +32,15 @@ std::string BuiltInDescription() {
     return file.readAll().toStdString();
 }
 
+// A field whose component the description lacks (or holds as another class) would be a
+// null pointer in every handler: refused at once, by name.
 template <class T>
 void Bind(const TComponent& owner, T*& field, const char* name) {
     field = dynamic_cast<T*>(owner.FindComponent(name));
+    if (!field) {
+        throw EReadError(std::string("The window's description has no component ") + name +
+                         " of the class the window needs");
+    }
 }
 
 } // namespace
@@ -47,7 +53,13 @@ void RegisterDemoClasses() {
 TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
     RegisterHandlers();
     const std::string builtIn = description.empty() ? BuiltInDescription() : std::string();
-    ReadDescription(description.empty() ? std::string_view(builtIn) : description);
+    try {
+        ReadDescription(description.empty() ? std::string_view(builtIn) : description);
+    } catch (...) {
+        // As the destructor does: the components go while the handlers' fields name them.
+        DestroyComponents();
+        throw;
+    }
     AcceptDroppedFiles();
 }
 
@@ -230,14 +242,12 @@ void TForm1::DragMouseDown(TSwivex* picture, TObject* sender, TMouseButton butto
     dragSource_ = nullptr;
     if (button == mbLeft && !(shift & ssDouble)) dragSource_ = static_cast<TControl*>(sender);
     if (sender != dragSource_) return;
-    dragStartAngleDegrees_ = picture->Angle();
-    dragStartThetaRadians_ = PointerAngleRadians(dragSource_->Width(), dragSource_->Height(), x, y);
+    drag_.Start(dragSource_->Width(), dragSource_->Height(), x, y, picture->Angle());
 }
 
 void TForm1::DragMouseMove(TSwivex* picture, TObject* sender, int32_t x, int32_t y) {
     if (sender != dragSource_) return;
-    const long double theta = PointerAngleRadians(dragSource_->Width(), dragSource_->Height(), x, y);
-    picture->SetAngle(DragAngleDegrees(dragStartThetaRadians_, theta, dragStartAngleDegrees_));
+    picture->SetAngle(drag_.AngleAt(dragSource_->Width(), dragSource_->Height(), x, y));
 }
 
 void TForm1::Swivex1MouseDown(TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/drag_angle.h"
 #include "platform/components/control_types.h"
 #include "platform/widgets/form.h"
 
@@ -122,8 +123,7 @@ private:
     void RememberFolderOf(const std::string& fileName);
 
     TControl* dragSource_ = nullptr;
-    long double dragStartThetaRadians_ = 0;
-    long double dragStartAngleDegrees_ = 0;
+    DragTurn drag_;
 };
 
 } // namespace swivex

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/drag_angle.h"
 #include "platform/errors.h"
 #include "platform/pictures/picture.h"
 #include "widget/image_picture.h"
@@ -20,9 +21,6 @@
 using swivex::TRect;
 
 namespace {
-
-// The size TSwivex starts with; the hint without a picture.
-constexpr int kStartSize = 105;
 
 TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
@@ -83,7 +81,7 @@ QImage SwivexWidget::picture() const {
 QSize SwivexWidget::sizeHint() const {
     const swivex::TSwivex& s = parts_->Swivex();
     if (s.DiagonalSize() == 0) {
-        return {kStartSize, kStartSize};
+        return {swivex::TSwivex::kStartSizePixels, swivex::TSwivex::kStartSizePixels};
     }
     if (s.UniqueSize()) {
         return {s.DiagonalSize(), s.DiagonalSize()};
@@ -239,7 +237,7 @@ void SwivexWidget::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
-    setExactAngle(parts_->drag.AngleAt(p.x(), p.y()));
+    setExactAngle(parts_->drag.AngleAt(width(), height(), p.x(), p.y()));
     event->accept();
 }
 

@@ -61,7 +61,7 @@ public:
     void setDesignMode(bool on);
 
     // The DiagonalSize square with uniqueSize on, else the turned picture's size; without a
-    // picture the control's own starting size, 105 x 105.
+    // picture the control's own starting size (TSwivex::kStartSizePixels square).
     QSize sizeHint() const override;
 
 public Q_SLOTS:

@@ -2,20 +2,7 @@
 
 #include <Qt>
 
-#include "core/drag_angle.h"
-
 namespace swivex {
-
-void DragTurn::Start(int32_t width, int32_t height, int32_t x, int32_t y, long double angleDegrees) {
-    width_ = width;
-    height_ = height;
-    startTheta_ = PointerAngleRadians(width, height, x, y);
-    startAngle_ = angleDegrees;
-}
-
-long double DragTurn::AngleAt(int32_t x, int32_t y) const {
-    return DragAngleDegrees(startTheta_, PointerAngleRadians(width_, height_, x, y), startAngle_);
-}
 
 int KeyTurnDegrees(int key) {
     switch (key) {

@@ -1,7 +1,9 @@
 #pragma once
-// Bounds-checked little-endian reads for the decoders. Every read checks its offset and
-// length against the bytes really there (64-bit arithmetic) and throws MalformedData
-// instead of reading past the end; each decoder turns that into its own message.
+// Bounds-checked byte reads for the decoders: raw slices (Slice), little-endian
+// fields (ReadU16, ReadU32, ReadI32) and TIFF fields in the byte order the TIFF header names
+// (TiffBytes). Every read checks its offset and length against the bytes really there
+// (64-bit arithmetic) and throws MalformedData instead of reading past the end; each
+// decoder turns that into its own message.
 
 #include <cstdint>
 #include <cstring>
@@ -29,6 +31,8 @@ inline std::span<const uint8_t> Slice(std::span<const uint8_t> bytes, uint64_t o
     Require(FitsIn(bytes.size(), offset, length));
     return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
+
+// Little-endian fields.
 
 inline uint16_t ReadU16(std::span<const uint8_t> bytes, uint64_t offset) {
     const auto b = Slice(bytes, offset, 2);

@@ -19,6 +19,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include "platform/graphics/region.h"
 #include "platform/metafile/gdi_objects.h"
 
 namespace swivex::metafile {

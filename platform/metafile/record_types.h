@@ -196,10 +196,8 @@ enum BackgroundMode : uint32_t {
     OPAQUE = 2,
 };
 
-enum PolyFillMode : uint32_t {
-    ALTERNATE = 1,
-    WINDING = 2,
-};
+// The polygon fill modes are the regions' own ALTERNATE and WINDING (platform/graphics/region.h),
+// which carry the format's numbers.
 
 // Binary raster operations of the pen and the brush with the destination.
 enum BinaryRasterOperation : uint32_t {

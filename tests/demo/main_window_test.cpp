@@ -27,6 +27,7 @@
 #include "demo/angle_text.h"
 #include "demo/main_window.h"
 #include "platform/application/format_settings.h"
+#include "platform/components/component_errors.h"
 #include "platform/components/stored_description.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/pictures/picture.h"
@@ -346,6 +347,36 @@ TEST_F(WindowTest, TheWrittenWindowReadsBackAndWritesTheSameText) {
     const std::size_t from = written.rfind('\n', at - written.begin()) + 1;
     EXPECT_EQ(rewritten.size(), written.size());
     EXPECT_EQ(at, written.end()) << "differs from: " << written.substr(from, 200);
+}
+
+// A description without one of the window's components is refused by that name, instead of
+// leaving a field null for the first handler that uses it.
+TEST_F(WindowTest, ADescriptionLackingAComponentIsRefusedByItsName) {
+    const std::string written = WriteComponent(*form);
+    form.reset();
+    const struct {
+        const char* line;
+        const char* renamed;
+        const char* missing;
+    } cases[] = {
+        {"object Label2: TLabel", "object Label9: TLabel", "Label2"},
+        {"object Swivex2: TSwivex", "object Swivex9: TSwivex", "Swivex2"},
+        {"object Timer1: TTimer", "object Timer9: TTimer", "Timer1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        std::string description = written;
+        const std::size_t at = description.find(c.line);
+        ASSERT_NE(at, std::string::npos);
+        description.replace(at, std::string_view(c.line).size(), c.renamed);
+        try {
+            TForm1 lacking(nullptr, description);
+            ADD_FAILURE() << "read without " << c.missing;
+        } catch (const EReadError& e) {
+            const std::string named = std::string("component ") + c.missing + " ";
+            EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(WindowTest, AtItsSmallestTheWindowShowsEveryControlOfTheLeftColumn) {

@@ -23,6 +23,9 @@ TEST(DesignerPlugin, LoadsAndDescribesTheWidget) {
     EXPECT_FALSE(plugin->icon().isNull());
     EXPECT_FALSE(plugin->group().isEmpty());
     EXPECT_TRUE(plugin->domXml().contains(R"(class="SwivexWidget")"));
+    // Placed at the control's own starting size.
+    EXPECT_TRUE(plugin->domXml().contains("<width>105</width><height>105</height>"))
+        << plugin->domXml().toStdString();
 
     plugin->initialize(nullptr);
     EXPECT_TRUE(plugin->isInitialized());

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "control/swivex.h"
 #include "widget/swivex_widget.h"
 
 SwivexWidgetPlugin::SwivexWidgetPlugin(QObject* parent) : QObject(parent) {}
@@ -30,9 +31,10 @@ QString SwivexWidgetPlugin::domXml() const {
     return QStringLiteral(R"(<ui language="c++" displayname="SwivexWidget">
  <widget class="SwivexWidget" name="swivexWidget">
   <property name="geometry">
-   <rect><x>0</x><y>0</y><width>105</width><height>105</height></rect>
+   <rect><x>0</x><y>0</y><width>%1</width><height>%1</height></rect>
   </property>
  </widget>
 </ui>
-)");
+)")
+        .arg(swivex::TSwivex::kStartSizePixels);
 }
