@@ -75,4 +75,6 @@ install(FILES share/swivex-demo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/app
 install(FILES share/swivex.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME swivex-demo.png)
 
-install(TARGETS swivex_designer_plugin LIBRARY DESTINATION ${SWIVEX_DESIGNER_PLUGIN_DIR})
+if(SWIVEX_DESIGNER_PLUGIN)
+  install(TARGETS swivex_designer_plugin LIBRARY DESTINATION ${SWIVEX_DESIGNER_PLUGIN_DIR})
+endif()
