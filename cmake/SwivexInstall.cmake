@@ -1,9 +1,10 @@
 # What `cmake --install` puts where:
-#   include/swivex/...                 the headers, by their path in the tree
+#   include/swivex/...                 the public headers, by their path in the tree: the
+#                                      widget's and what it includes from the tree, in turn
 #   lib/libswivex_*.a                  the widget and the static libraries under it
 #   lib/cmake/Swivex/                  the package: find_package(Swivex) gives Swivex::Widget
 #   bin/swivex-demo                    the demonstration program, with its menu entry and icon
-#   SWIVEX_DESIGNER_PLUGIN_DIR         the Qt Designer plugin
+#   SWIVEX_DESIGNER_PLUGIN_DIR         the Qt Designer plugin, when it is built
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -27,10 +28,40 @@ endforeach()
 
 install(TARGETS ${swivex_installed_targets} EXPORT SwivexTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY core platform control widget
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/swivex
-        FILES_MATCHING PATTERN "*.h"
-        PATTERN "designer" EXCLUDE PATTERN "widgets" EXCLUDE PATTERN "application" EXCLUDE)
+
+# Sets <out> to the given headers and every header of the tree they include, in turn (paths
+# relative to the tree). A private header (_p.h) among them is an error: it would have to be
+# installed. Configuring runs again when one of them changes.
+function(swivex_public_headers out)
+  set(pending ${ARGN})
+  set(found "")
+  while(pending)
+    list(POP_FRONT pending header)
+    if(header IN_LIST found)
+      continue()
+    endif()
+    if(header MATCHES "_p\\.h$")
+      message(FATAL_ERROR "A public header includes the private ${header}")
+    endif()
+    list(APPEND found ${header})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/${header})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${included})
+        list(APPEND pending ${included})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+swivex_public_headers(swivex_installed_headers widget/swivex_widget.h)
+foreach(header IN LISTS swivex_installed_headers)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/swivex/${folder})
+endforeach()
 install(EXPORT SwivexTargets NAMESPACE Swivex:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Swivex)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/SwivexConfig.cmake.in
                ${CMAKE_CURRENT_BINARY_DIR}/SwivexConfig.cmake @ONLY)
@@ -44,4 +75,6 @@ install(FILES share/swivex-demo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/app
 install(FILES share/swivex.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME swivex-demo.png)
 
-install(TARGETS swivex_designer_plugin LIBRARY DESTINATION ${SWIVEX_DESIGNER_PLUGIN_DIR})
+if(SWIVEX_DESIGNER_PLUGIN)
+  install(TARGETS swivex_designer_plugin LIBRARY DESTINATION ${SWIVEX_DESIGNER_PLUGIN_DIR})
+endif()

@@ -10,6 +10,8 @@ function(swivex_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(SWIVEX_SANITIZE)
+    # Assertions on as well: this build is where the invariants are checked.
+    target_compile_options(${target} PRIVATE -UNDEBUG)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                             -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)

@@ -1,6 +1,21 @@
 #include "demo/command_line.h"
 
+#include "platform/pictures/file_types.h"
+
 namespace swivex {
+
+namespace {
+
+// Every extension the format registry lists, comma-separated.
+std::string PictureKinds() {
+    std::string kinds;
+    for (const std::string& extension : PictureFileExtensions(GraphicFileFormats())) {
+        kinds += (kinds.empty() ? "" : ", ") + extension;
+    }
+    return kinds;
+}
+
+} // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
@@ -29,7 +44,7 @@ std::string UsageText() {
            "Each FILE opens as the Open... buttons open it: the first into the first picture\n"
            "(at angle 0), the second into the second picture, the third as the background.\n"
            "A file that cannot be read shows its message and the picture stays as it was.\n"
-           "Picture files: bmp, ico, wmf, emf, jpg, jpeg, png, gif, webp, tif, tiff, svg.\n"
+           "Picture files: " + PictureKinds() + ".\n"
            "Files can also be dropped on the window: on the pictures, into the picture the\n"
            "mouse turns; on the left column, into the first picture.\n"
            "\n"

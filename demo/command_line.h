@@ -16,7 +16,7 @@ struct CommandLine {
 // "--" ends the options, so a file named "-x" can be given after it.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// What --help prints.
+// What --help prints, with every picture kind the format registry lists.
 std::string UsageText();
 
 } // namespace swivex

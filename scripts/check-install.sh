@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build (build/ or the folder given as $1) into a temporary prefix, checks that
-# everything is in place, then builds and runs a small program outside the project that
-# finds the installed package and shows a SwivexWidget on the offscreen platform.
+# everything is in place and no private header is, then builds and runs a small program
+# outside the project that finds the installed package, compiles each installed header on
+# its own and shows a SwivexWidget on the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -10,11 +11,16 @@ trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in include/swivex/widget/swivex_widget.h lib/cmake/Swivex/SwivexConfig.cmake bin/swivex-demo \
-         share/applications/swivex-demo.desktop share/icons/hicolor/64x64/apps/swivex-demo.png \
-         lib/qt6/plugins/designer/libswivex_designer_plugin.so; do
+expected=(include/swivex/widget/swivex_widget.h lib/cmake/Swivex/SwivexConfig.cmake bin/swivex-demo
+          share/applications/swivex-demo.desktop share/icons/hicolor/64x64/apps/swivex-demo.png)
+if grep -q '^SWIVEX_DESIGNER_PLUGIN:BOOL=ON$' "$build/CMakeCache.txt"; then
+  expected+=(lib/qt6/plugins/designer/libswivex_designer_plugin.so)
+fi
+for f in "${expected[@]}"; do
   [ -e "$prefix/$f" ] || { echo "error: the install lacks $f" >&2; exit 1; }
 done
+private=$(find "$prefix/include" -name '*_p.h')
+[ -z "$private" ] || { echo "error: the install has private headers: $private" >&2; exit 1; }
 
 cmake -S tests/install/consumer -B "$tmp/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

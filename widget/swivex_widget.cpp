@@ -13,6 +13,7 @@
 
 #include "core/drag_angle.h"
 #include "platform/errors.h"
+#include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
 #include "widget/image_picture.h"
 #include "widget/swivex_host.h"
@@ -70,6 +71,14 @@ bool SwivexWidget::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
 bool SwivexWidget::transparent() const { return parts_->Swivex().Transparent(); }
 bool SwivexWidget::interactive() const { return parts_->interactive; }
 int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
+
+QStringList SwivexWidget::pictureFileSuffixes() {
+    QStringList suffixes;
+    for (const std::string& extension : swivex::PictureFileExtensions(swivex::GraphicFileFormats())) {
+        suffixes << QString::fromStdString(extension);
+    }
+    return suffixes;
+}
 
 QColor SwivexWidget::backgroundColor() const { return swivex::QColorOfColor(parts_->Swivex().Color()); }
 

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -55,6 +56,10 @@ public:
     // The picture's diagonal in whole pixels; 0 without a picture.
     int diagonalSize() const;
 
+    // The file name extensions loadPicture reads, without the dot ("jpg"): one for each
+    // format the registry lists, in the order an open dialog lists them.
+    static QStringList pictureFileSuffixes();
+
     // As inside a form designer: the control draws its dashed frame round the widget, so an
     // empty widget can be seen and picked. The Designer plugin turns it on.
     bool designMode() const;
@@ -71,16 +76,17 @@ public Q_SLOTS:
     void setCenter(bool on);
     void setUniqueSize(bool on);
     void setTransparent(bool on);
-    // The colour a picture that is not a bitmap (JPEG, icon, metafile) is laid on, and the
-    // colour a QImage's translucent pixels are blended with when it is set. A current
-    // picture that is not a bitmap is laid on the new colour at once.
+    // The colour a picture that is not a bitmap (any other kind the format registry lists)
+    // is laid on, and the colour a QImage's translucent pixels are blended with when it is
+    // set. A current picture that is not a bitmap is laid on the new colour at once.
     void setBackgroundColor(const QColor& color);
     // A null image removes the picture. An image with an alpha channel is blended onto
     // backgroundColor, since the control's pixels have no alpha.
     void setPicture(const QImage& image);
-    // Reads a bitmap, icon, metafile, enhanced metafile or JPEG file, chosen by its
-    // extension. On failure returns false, keeps the previous picture and emits
-    // errorOccurred with the reason ("Cannot open file ...", "Bitmap image is not valid", ...).
+    // Reads a picture file of any kind the format registry lists, chosen by its extension
+    // (one of pictureFileSuffixes()). On failure returns false, keeps the previous picture
+    // and emits errorOccurred with the reason ("Cannot open file ...", "Bitmap image is not
+    // valid", ...).
     bool loadPicture(const QString& path);
     // With interactive on, a drag with the left button turns the picture about the widget's
     // centre as the pointer goes round it; Left and Up turn it one degree counter-clockwise,

@@ -26,6 +26,15 @@ QCheckBox* FlagBox(const char* text, SwivexWidget* swivex, const char* property)
     return box;
 }
 
+// "Pictures (*.jpg *.jpeg ...)" with every kind the widget reads, then all files.
+QString PictureFilter() {
+    QStringList masks;
+    for (const QString& suffix : SwivexWidget::pictureFileSuffixes()) {
+        masks << QStringLiteral("*.") + suffix;
+    }
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(masks.join(u' '));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,9 +51,8 @@ int main(int argc, char** argv) {
 
     auto* open = new QPushButton(QStringLiteral("Open picture..."));
     QObject::connect(open, &QPushButton::clicked, &window, [&window, swivex] {
-        const QString path = QFileDialog::getOpenFileName(
-            &window, QStringLiteral("Open picture"), QString(),
-            QStringLiteral("Pictures (*.bmp *.ico *.wmf *.emf *.jpg *.jpeg);;All files (*)"));
+        const QString path = QFileDialog::getOpenFileName(&window, QStringLiteral("Open picture"), QString(),
+                                                          PictureFilter());
         if (!path.isEmpty()) {
             swivex->loadPicture(path);
         }

@@ -118,52 +118,12 @@ void PutRow(std::vector<uint8_t>& out, const uint32_t* row, int32_t width, BmpDe
     out.resize(start + stride, 0);
 }
 
-std::vector<uint32_t> TableFor(const PixelBuffer32& pixels, BmpDepth depth) {
-    switch (depth) {
-    case BmpDepth::Monochrome1: return {0x000000u, kRgb};
-    case BmpDepth::Indexed4:
-    case BmpDepth::Indexed8: {
-        auto table = ColourTable(pixels, std::size_t{1} << Bits(depth));
-        if (!table) {
-            throw std::invalid_argument("the picture has more colours than the file's colour table holds");
-        }
-        // A count of 0 in the header would mean a full table: an empty picture gets one colour.
-        if (table->empty()) {
-            table->push_back(0);
-        }
-        return std::move(*table);
-    }
-    default: return {};
-    }
-}
+bool IsIndexed(BmpDepth depth) { return depth == BmpDepth::Indexed4 || depth == BmpDepth::Indexed8; }
 
-} // namespace
-
-std::optional<std::vector<uint32_t>> ColourTable(const PixelBuffer32& pixels, std::size_t maxColours) {
-    std::vector<uint32_t> table;
-    std::unordered_set<uint32_t> seen;
-    uint32_t last = ~0u;
-    for (uint32_t p : pixels.pixels) {
-        const uint32_t colour = p & kRgb;
-        if (colour == last) {
-            continue;
-        }
-        last = colour;
-        if (seen.insert(colour).second) {
-            if (table.size() == maxColours) {
-                return std::nullopt;
-            }
-            table.push_back(colour);
-        }
-    }
-    return table;
-}
-
-std::vector<uint8_t> EncodeBmp(const PixelBuffer32& pixels, BmpDepth depth) {
-    CheckPictureSize(pixels.width, pixels.height);
+// The file, once its size is checked and its colour table (if the depth has one) is known.
+std::vector<uint8_t> Encode(const PixelBuffer32& pixels, BmpDepth depth, const std::vector<uint32_t>& table) {
     const int bits = Bits(depth);
     const uint64_t stride = codec_detail::DibStride(pixels.width, bits);
-    const std::vector<uint32_t> table = TableFor(pixels, depth);
     const bool masks = depth == BmpDepth::Rgb565; // 555 is what a 16-bit file means without them
     const auto tableBytes = static_cast<uint32_t>(4 * table.size() + (masks ? 12 : 0));
     const uint32_t headers = 14 + 40 + tableBytes;
@@ -196,7 +156,7 @@ std::vector<uint8_t> EncodeBmp(const PixelBuffer32& pixels, BmpDepth depth) {
         Put32(out, colour); // blue, green, red and a zero byte
     }
     std::optional<TableIndex> index;
-    if (depth == BmpDepth::Indexed4 || depth == BmpDepth::Indexed8) {
+    if (IsIndexed(depth)) {
         index.emplace(table);
     }
     for (int32_t y = 0; y < pixels.height; ++y) {
@@ -204,6 +164,59 @@ std::vector<uint8_t> EncodeBmp(const PixelBuffer32& pixels, BmpDepth depth) {
                pixels.width, depth, stride, index ? &*index : nullptr);
     }
     return out;
+}
+
+} // namespace
+
+std::optional<std::vector<uint32_t>> ColourTable(const PixelBuffer32& pixels, std::size_t maxColours) {
+    std::vector<uint32_t> table;
+    std::unordered_set<uint32_t> seen;
+    uint32_t last = ~0u;
+    for (uint32_t p : pixels.pixels) {
+        const uint32_t colour = p & kRgb;
+        if (colour == last) {
+            continue;
+        }
+        last = colour;
+        if (seen.insert(colour).second) {
+            if (table.size() == maxColours) {
+                return std::nullopt;
+            }
+            table.push_back(colour);
+        }
+    }
+    return table;
+}
+
+std::vector<uint8_t> EncodeBmp(const PixelBuffer32& pixels, BmpDepth depth) {
+    if (IsIndexed(depth)) {
+        auto file = EncodeIndexedBmp(pixels, depth);
+        if (!file) {
+            throw std::invalid_argument("the picture has more colours than the file's colour table holds");
+        }
+        return std::move(*file);
+    }
+    CheckPictureSize(pixels.width, pixels.height);
+    if (depth == BmpDepth::Monochrome1) {
+        return Encode(pixels, depth, {0x000000u, kRgb});
+    }
+    return Encode(pixels, depth, {});
+}
+
+std::optional<std::vector<uint8_t>> EncodeIndexedBmp(const PixelBuffer32& pixels, BmpDepth depth) {
+    if (!IsIndexed(depth)) {
+        throw std::invalid_argument("only a 4- or 8-bit file has a table of the picture's colours");
+    }
+    CheckPictureSize(pixels.width, pixels.height);
+    auto table = ColourTable(pixels, std::size_t{1} << Bits(depth));
+    if (!table) {
+        return std::nullopt;
+    }
+    // A count of 0 in the header would mean a full table: an empty picture gets one colour.
+    if (table->empty()) {
+        table->push_back(0);
+    }
+    return Encode(pixels, depth, *table);
 }
 
 } // namespace swivex

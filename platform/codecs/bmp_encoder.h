@@ -29,4 +29,9 @@ std::optional<std::vector<uint32_t>> ColourTable(const PixelBuffer32& pixels, st
 // std::invalid_argument, as writing would lose colours.
 std::vector<uint8_t> EncodeBmp(const PixelBuffer32& pixels, BmpDepth depth);
 
+// EncodeBmp at an indexed depth (Indexed4 or Indexed8) when the picture's colours fit its
+// table, else nothing: the table is built once, for the choice and the file. Throws
+// std::invalid_argument for a depth that has no table of the picture's colours.
+std::optional<std::vector<uint8_t>> EncodeIndexedBmp(const PixelBuffer32& pixels, BmpDepth depth);
+
 } // namespace swivex

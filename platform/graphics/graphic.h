@@ -32,8 +32,9 @@ public:
     // Writes a complete picture file that LoadFromStream reads back.
     virtual std::vector<uint8_t> SaveToStream() const = 0;
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
-    virtual const char* ClassName() const = 0; // "TBitmap", "TIcon", "TJPEGImage", "TMetafile"
-    TNotifyEvent OnChange;                     // fired by Changed() with this as sender
+    // The kind's class name ("TBitmap"), by which the format registry makes a stored one again.
+    virtual const char* ClassName() const = 0;
+    TNotifyEvent OnChange; // fired by Changed() with this as sender
 
 protected:
     TGraphic() = default;

@@ -1,4 +1,3 @@
-// The registry's metafile graphics ("wmf", "emf", class "TMetafile") are TMetafile.
 #include "platform/metafile/metafile_factory.h"
 
 #include "platform/metafile/metafile.h"

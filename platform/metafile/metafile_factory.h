@@ -1,5 +1,5 @@
 #pragma once
-// Where the registry gets its metafile graphics ("wmf", "emf", class "TMetafile").
+// Where the format registry gets its metafile graphics, without knowing TMetafile.
 
 #include <memory>
 
@@ -7,7 +7,7 @@
 
 namespace swivex {
 
-// A new, empty metafile graphic.
+// A new, empty metafile graphic: a TMetafile.
 std::unique_ptr<TGraphic> CreateMetafileGraphic();
 
 } // namespace swivex

@@ -2,6 +2,14 @@
 
 namespace swivex {
 
+std::vector<std::string> PictureFileExtensions(const std::vector<GraphicFileFormat>& formats) {
+    std::vector<std::string> extensions;
+    for (auto it = formats.rbegin(); it != formats.rend(); ++it) {
+        extensions.push_back(it->extension);
+    }
+    return extensions;
+}
+
 std::vector<PictureFileType> BuildPictureFileTypes(const std::vector<GraphicFileFormat>& formats) {
     std::vector<PictureFileType> types;
     std::string all;

@@ -1,5 +1,5 @@
 #pragma once
-// The picture dialog's list of file types, built from the registered formats.
+// The registered formats as an open dialog lists them: the file types and the extensions.
 
 #include <string>
 #include <vector>
@@ -13,8 +13,11 @@ struct PictureFileType {
     std::string masks; // "*.bmp"; the first entry's masks are ';'-joined
 };
 
-// "All (*.jpg;*.jpeg;...)" first, then one entry per format, the last registered first;
-// each label is the description, a blank and the mask in parentheses.
+// Every format's extension, the last registered first: the order the file types are listed.
+std::vector<std::string> PictureFileExtensions(const std::vector<GraphicFileFormat>& formats);
+
+// "All (*.jpg;*.jpeg;...)" first, then one entry per format in the order of
+// PictureFileExtensions; each label is the description, a blank and the mask in parentheses.
 std::vector<PictureFileType> BuildPictureFileTypes(const std::vector<GraphicFileFormat>& formats);
 
 } // namespace swivex

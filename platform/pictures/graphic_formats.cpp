@@ -19,20 +19,21 @@ std::unique_ptr<TGraphic> Create() {
 }
 
 std::vector<GraphicFileFormat>& Registry() {
-    // The formats read through Qt come first, so the dialog lists them after the others.
+    // The one table of the kinds we read. The formats read through Qt come first, so the
+    // dialog lists them after the others.
     static std::vector<GraphicFileFormat> formats = {
-        {"svg", "Scalable Vector Graphics", Create<TSvgImage>},
-        {"tiff", "TIFF Image", Create<TTiffImage>},
-        {"tif", "TIFF Image", Create<TTiffImage>},
-        {"webp", "WebP Image", Create<TWebpImage>},
-        {"gif", "GIF Image", Create<TGifImage>},
-        {"png", "Portable Network Graphics", Create<TPngImage>},
-        {"wmf", "Metafiles", CreateMetafileGraphic},
-        {"emf", "Enhanced Metafiles", CreateMetafileGraphic},
-        {"ico", "Icons", Create<TIcon>},
-        {"bmp", "Bitmaps", Create<TBitmap>},
-        {"jpeg", "JPEG Image File", Create<TJPEGImage>},
-        {"jpg", "JPEG Image File", Create<TJPEGImage>},
+        {"svg", "Scalable Vector Graphics", "TSvgImage", Create<TSvgImage>},
+        {"tiff", "TIFF Image", "TTiffImage", Create<TTiffImage>},
+        {"tif", "TIFF Image", "TTiffImage", Create<TTiffImage>},
+        {"webp", "WebP Image", "TWebpImage", Create<TWebpImage>},
+        {"gif", "GIF Image", "TGifImage", Create<TGifImage>},
+        {"png", "Portable Network Graphics", "TPngImage", Create<TPngImage>},
+        {"wmf", "Metafiles", "TMetafile", CreateMetafileGraphic},
+        {"emf", "Enhanced Metafiles", "TMetafile", CreateMetafileGraphic},
+        {"ico", "Icons", "TIcon", Create<TIcon>},
+        {"bmp", "Bitmaps", "TBitmap", Create<TBitmap>},
+        {"jpeg", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
+        {"jpg", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
     };
     return formats;
 }
@@ -48,9 +49,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 const std::vector<GraphicFileFormat>& GraphicFileFormats() { return Registry(); }
 
-void RegisterFileFormat(std::string extension, std::string description, GraphicFactory create) {
-    Registry().push_back({std::move(extension), std::move(description), create});
-}
+void RegisterFileFormat(GraphicFileFormat format) { Registry().push_back(std::move(format)); }
 
 const GraphicFileFormat* FindFileFormat(std::string_view extension) {
     const auto& formats = Registry();
@@ -63,32 +62,10 @@ const GraphicFileFormat* FindFileFormat(std::string_view extension) {
 }
 
 std::unique_ptr<TGraphic> CreateGraphicOfClass(std::string_view className) {
-    if (className == "TBitmap") {
-        return Create<TBitmap>();
-    }
-    if (className == "TIcon") {
-        return Create<TIcon>();
-    }
-    if (className == "TJPEGImage") {
-        return Create<TJPEGImage>();
-    }
-    if (className == "TMetafile") {
-        return CreateMetafileGraphic();
-    }
-    if (className == "TPngImage") {
-        return Create<TPngImage>();
-    }
-    if (className == "TGifImage") {
-        return Create<TGifImage>();
-    }
-    if (className == "TWebpImage") {
-        return Create<TWebpImage>();
-    }
-    if (className == "TTiffImage") {
-        return Create<TTiffImage>();
-    }
-    if (className == "TSvgImage") {
-        return Create<TSvgImage>();
+    for (const GraphicFileFormat& format : Registry()) {
+        if (format.className == className) {
+            return format.create();
+        }
     }
     return nullptr;
 }

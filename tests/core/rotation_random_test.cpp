@@ -7,24 +7,12 @@
 #include <string>
 
 #include "core/rotation.h"
+#include "tests/core/instruction_sets.h"
 #include "tests/core/random_cases.h"
 #include "tests/core/reference_rotation.h"
 
 namespace swivex {
 namespace {
-
-// Best is AVX-512 where the processor has it, so AVX2 is asked for by name as well.
-constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best, SamplingInstructions::Avx2,
-                                                     SamplingInstructions::Portable};
-
-const char* Name(SamplingInstructions instructions) {
-    switch (instructions) {
-    case SamplingInstructions::Best: return "best";
-    case SamplingInstructions::Avx2: return "avx2";
-    case SamplingInstructions::Portable: return "portable";
-    }
-    return "?";
-}
 
 using test::RandomPicture;
 using test::TestSeed;
@@ -60,7 +48,12 @@ long double RandomAngle(std::mt19937_64& rng) {
     }
 }
 
-TEST(RotatePixels, MatchesThePlainTranscriptionOnRandomPicturesAndAngles) {
+class RotatePixelsOn : public test::EachInstructionSet {};
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, RotatePixelsOn,
+                         ::testing::ValuesIn(test::kInstructionSets), test::InstructionSetName);
+
+TEST_P(RotatePixelsOn, MatchesThePlainTranscriptionOnRandomPicturesAndAngles) {
     const uint64_t seed = TestSeed();
     SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
     std::mt19937_64 rng(seed);
@@ -73,22 +66,20 @@ TEST(RotatePixels, MatchesThePlainTranscriptionOnRandomPicturesAndAngles) {
         const uint32_t fill = static_cast<uint32_t>(rng());
         const PixelBuffer32 source = RandomPicture(rng, width, height);
         const PixelBuffer32 plain = reference::RotatePixels(source, angle, fill);
-        for (SamplingInstructions instructions : kInstructionSets) {
-            const PixelBuffer32 fast = RotatePixels(source, angle, fill, instructions);
-            if (fast != plain) {
-                ++failures;
-                ADD_FAILURE() << "case " << i << " (" << Name(instructions) << "): " << width
-                              << " x " << height << " at " << std::to_string(static_cast<double>(angle))
-                              << " (exact " << std::hexfloat << static_cast<double>(angle) << ")"
-                              << ": got " << fast.width << " x " << fast.height << ", want "
-                              << plain.width << " x " << plain.height;
-            }
+        const PixelBuffer32 fast = RotatePixels(source, angle, fill, Instructions());
+        if (fast != plain) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ": " << width << " x " << height << " at "
+                          << std::to_string(static_cast<double>(angle)) << " (exact "
+                          << std::hexfloat << static_cast<double>(angle) << "): got " << fast.width
+                          << " x " << fast.height << ", want " << plain.width << " x "
+                          << plain.height;
         }
     }
 }
 
 // Sides near the size limit drive the sums of the sampling step close to 2^31.
-TEST(RotatePixels, MatchesThePlainTranscriptionAtTheSizeLimit) {
+TEST_P(RotatePixelsOn, MatchesThePlainTranscriptionAtTheSizeLimit) {
     struct Row {
         int32_t width, height;
         long double angle;
@@ -101,25 +92,20 @@ TEST(RotatePixels, MatchesThePlainTranscriptionAtTheSizeLimit) {
     for (const Row& row : rows) {
         const PixelBuffer32 source = RandomPicture(rng, row.width, row.height);
         const PixelBuffer32 plain = reference::RotatePixels(source, row.angle, 0xDEADBEEF);
-        for (SamplingInstructions instructions : kInstructionSets) {
-            EXPECT_EQ(RotatePixels(source, row.angle, 0xDEADBEEF, instructions), plain)
-                << row.width << " x " << row.height << " at " << static_cast<double>(row.angle)
-                << " (" << Name(instructions) << ")";
-        }
+        EXPECT_EQ(RotatePixels(source, row.angle, 0xDEADBEEF, Instructions()), plain)
+            << row.width << " x " << row.height << " at " << static_cast<double>(row.angle);
     }
 }
 
 // A source larger than the second-level cache, with gathers, runs both ways and quarter turns.
-TEST(RotatePixels, MatchesThePlainTranscriptionOnALargePicture) {
+TEST_P(RotatePixelsOn, MatchesThePlainTranscriptionOnALargePicture) {
     const long double angles[] = {30, -17.25L, 73.3L, 123.4L, -200.5L, 91, 269.99L, 1.5L, 181};
     std::mt19937_64 rng(11);
     const PixelBuffer32 source = RandomPicture(rng, 1031, 547);
     for (long double angle : angles) {
         const PixelBuffer32 plain = reference::RotatePixels(source, angle, 0x12345678);
-        for (SamplingInstructions instructions : kInstructionSets) {
-            EXPECT_EQ(RotatePixels(source, angle, 0x12345678, instructions), plain)
-                << static_cast<double>(angle) << " (" << Name(instructions) << ")";
-        }
+        EXPECT_EQ(RotatePixels(source, angle, 0x12345678, Instructions()), plain)
+            << static_cast<double>(angle);
     }
 }
 

@@ -9,14 +9,12 @@
 #include <string>
 
 #include "core/rotation_stretch.h"
+#include "tests/core/instruction_sets.h"
 #include "tests/core/random_cases.h"
 #include "tests/core/reference_rotation.h"
 
 namespace swivex {
 namespace {
-
-constexpr SamplingInstructions kInstructionSets[] = {SamplingInstructions::Best, SamplingInstructions::Avx2,
-                                                     SamplingInstructions::Portable};
 
 using test::Between;
 using test::RandomPicture;
@@ -34,7 +32,12 @@ long double RandomAngle(std::mt19937_64& rng) {
     }
 }
 
-TEST(RotateStretched, MatchesTheTurnThenTheStretchOnRandomCases) {
+class RotateStretchedOn : public test::EachInstructionSet {};
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, RotateStretchedOn,
+                         ::testing::ValuesIn(test::kInstructionSets), test::InstructionSetName);
+
+TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchOnRandomCases) {
     const uint64_t seed = TestSeed();
     SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
     std::mt19937_64 rng(seed);
@@ -56,25 +59,22 @@ TEST(RotateStretched, MatchesTheTurnThenTheStretchOnRandomCases) {
         target.window = {l, t, l + Between(rng, 0, target.destWidth + 60), t + Between(rng, 0, target.destHeight + 60)};
         const PixelBuffer32 want =
             reference::StretchWindow(turned, target.destWidth, target.destHeight, target.window);
-        for (SamplingInstructions instructions : kInstructionSets) {
-            RotateStretched(source, angle, fill, target, reused, instructions);
-            if (!(reused == want)) {
-                ++failures;
-                ADD_FAILURE() << "case " << i << " (instructions " << static_cast<int>(instructions) << "): "
-                              << width << " x " << height << " at " << std::hexfloat
-                              << static_cast<double>(angle) << std::defaultfloat << " into "
-                              << target.destWidth << " x " << target.destHeight << ", window ("
-                              << target.window.Left << ", " << target.window.Top << ", "
-                              << target.window.Right << ", " << target.window.Bottom << "): got "
-                              << reused.width << " x " << reused.height << ", want " << want.width
-                              << " x " << want.height;
-            }
+        RotateStretched(source, angle, fill, target, reused, Instructions());
+        if (!(reused == want)) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ": " << width << " x " << height << " at "
+                          << std::hexfloat << static_cast<double>(angle) << std::defaultfloat
+                          << " into " << target.destWidth << " x " << target.destHeight
+                          << ", window (" << target.window.Left << ", " << target.window.Top << ", "
+                          << target.window.Right << ", " << target.window.Bottom << "): got "
+                          << reused.width << " x " << reused.height << ", want " << want.width
+                          << " x " << want.height;
         }
     }
 }
 
 // Sides near the size limit drive the sums close to 2^31 on both ends of the column map.
-TEST(RotateStretched, MatchesTheTurnThenTheStretchAtTheSizeLimit) {
+TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchAtTheSizeLimit) {
     struct Row {
         int32_t width, height;
         long double angle;
@@ -90,16 +90,16 @@ TEST(RotateStretched, MatchesTheTurnThenTheStretchAtTheSizeLimit) {
         const PixelBuffer32 turned = reference::RotatePixels(source, row.angle, 0xDEADBEEF);
         const TRect window{0, 0, row.destWidth, row.destHeight};
         const PixelBuffer32 want = reference::StretchWindow(turned, row.destWidth, row.destHeight, window);
-        for (SamplingInstructions instructions : kInstructionSets) {
-            PixelBuffer32 got;
-            RotateStretched(source, row.angle, 0xDEADBEEF, {row.destWidth, row.destHeight, window}, got, instructions);
-            EXPECT_EQ(got, want) << row.width << " x " << row.height << " at " << static_cast<double>(row.angle);
-        }
+        PixelBuffer32 got;
+        RotateStretched(source, row.angle, 0xDEADBEEF, {row.destWidth, row.destHeight, window}, got,
+                        Instructions());
+        EXPECT_EQ(got, want) << row.width << " x " << row.height << " at "
+                             << static_cast<double>(row.angle);
     }
 }
 
 // A source over 8 MiB is read with the next row's lines asked for ahead: same pixels.
-TEST(RotateStretched, MatchesTheTurnThenTheStretchOnALargePicture) {
+TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchOnALargePicture) {
     std::mt19937_64 rng(17);
     const PixelBuffer32 source = RandomPicture(rng, 2100, 1100);
     const long double angles[] = {30, -17.25L, 90, 181, 269.99L};
@@ -107,11 +107,9 @@ TEST(RotateStretched, MatchesTheTurnThenTheStretchOnALargePicture) {
         const PixelBuffer32 turned = reference::RotatePixels(source, angle, 0x12345678);
         const StretchTarget target{301, 205, {-3, 10, 290, 215}};
         const PixelBuffer32 want = reference::StretchWindow(turned, target.destWidth, target.destHeight, target.window);
-        for (SamplingInstructions instructions : kInstructionSets) {
-            PixelBuffer32 got;
-            RotateStretched(source, angle, 0x12345678, target, got, instructions);
-            EXPECT_EQ(got, want) << static_cast<double>(angle);
-        }
+        PixelBuffer32 got;
+        RotateStretched(source, angle, 0x12345678, target, got, Instructions());
+        EXPECT_EQ(got, want) << static_cast<double>(angle);
     }
 }
 

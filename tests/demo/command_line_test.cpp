@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/command_line.h"
+#include "platform/pictures/file_types.h"
 
 namespace swivex {
 namespace {
@@ -38,6 +39,12 @@ TEST(CommandLine, HelpNamesTheFormatsAndBothWaysToOpen) {
     for (const char* part : {"swivex-demo [FILE [FILE [FILE]]]", "png", "gif", "webp", "tiff", "svg", "dropped", "--help"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
+    // Every kind the registry lists, as the open dialog lists them.
+    std::string kinds;
+    for (const std::string& extension : PictureFileExtensions(GraphicFileFormats())) {
+        kinds += (kinds.empty() ? "Picture files: " : ", ") + extension;
+    }
+    EXPECT_NE(text.find(kinds + ".\n"), std::string::npos) << text;
 }
 
 } // namespace

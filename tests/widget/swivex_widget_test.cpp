@@ -1,6 +1,7 @@
 // Properties, signals, the size hint and picture loading of SwivexWidget.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -8,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
 
+#include "platform/pictures/graphic_formats.h"
 #include "tests/support/memory_cap.h"
 #include "tests/widget/widget_fixtures.h"
 
@@ -175,6 +179,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadErrorCase{"UnknownExtension", "tests/demo/fixtures/notes.txt", "Unknown picture file extension (.txt)"},
                       LoadErrorCase{"BrokenBitmap", "tests/demo/fixtures/broken.bmp", "Bitmap image is not valid"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every suffix the widget offers is a kind the registry lists, and a file with it loads.
+TEST(WidgetPicture, LoadsAFileOfEverySuffixItOffers) {
+    // A fixture of each graphic class, copied under each suffix.
+    const std::map<std::string, const char*> fixtureOfClass = {
+        {"TBitmap", "tests/platform/codecs/fixtures/bmp-24bit.bmp"},
+        {"TIcon", "tests/platform/codecs/fixtures/ico-32bit.ico"},
+        {"TJPEGImage", "tests/platform/codecs/fixtures/jpeg-baseline.jpg"},
+        {"TMetafile", "tests/platform/metafile/fixtures/shapes.emf"},
+        {"TPngImage", "tests/platform/codecs/fixtures/png-rgb.png"},
+        {"TGifImage", "tests/platform/codecs/fixtures/gif-still.gif"},
+        {"TWebpImage", "tests/platform/codecs/fixtures/webp-lossless.webp"},
+        {"TTiffImage", "tests/platform/codecs/fixtures/tiff-rgb.tif"},
+        {"TSvgImage", "tests/platform/codecs/fixtures/svg-viewbox.svg"},
+    };
+    const QStringList suffixes = SwivexWidget::pictureFileSuffixes();
+    ASSERT_EQ(static_cast<std::size_t>(suffixes.size()), GraphicFileFormats().size());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& suffix : suffixes) {
+        SCOPED_TRACE(suffix.toStdString());
+        const GraphicFileFormat* format = FindFileFormat(suffix.toStdString());
+        ASSERT_NE(format, nullptr);
+        const auto fixture = fixtureOfClass.find(format->className);
+        ASSERT_NE(fixture, fixtureOfClass.end()) << "no fixture of class " << format->className;
+        const QString path = dir.filePath(QStringLiteral("picture.") + suffix);
+        ASSERT_TRUE(QFile::copy(FixturePath(fixture->second), path));
+        SwivexWidget w;
+        QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
+        EXPECT_TRUE(w.loadPicture(path));
+        EXPECT_EQ(errors.count(), 0);
+        EXPECT_GT(w.diagonalSize(), 0);
+    }
+}
 
 TEST(WidgetPicture, BeyondTheLimitsIsRefusedWithAMessage) {
     SwivexWidget w;

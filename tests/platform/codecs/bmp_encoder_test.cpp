@@ -5,7 +5,9 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/codecs/codecs.h"
 #include "tests/support/pixels.h"
@@ -95,15 +97,29 @@ TEST(BmpEncoder, IndexedDepthsTakeAsManyColoursAsTheirTableHolds) {
         const PixelBuffer32 picture = test::DistinctColours(c.colours);
         const std::size_t tableSize = c.depth == BmpDepth::Indexed4 ? 16 : 256;
         EXPECT_EQ(ColourTable(picture, tableSize).has_value(), c.fits);
+        const std::optional<std::vector<uint8_t>> indexed = EncodeIndexedBmp(picture, c.depth);
+        EXPECT_EQ(indexed.has_value(), c.fits);
         if (!c.fits) {
             EXPECT_THROW(EncodeBmp(picture, c.depth), std::invalid_argument);
             continue;
         }
+        EXPECT_EQ(indexed, EncodeBmp(picture, c.depth)); // the same file, its table built once
         const DecodedImage back = DecodeBmp(EncodeBmp(picture, c.depth));
         for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
             ASSERT_EQ(back.pixels.pixels[i], picture.pixels[i] | 0xFF000000u) << i;
         }
     }
+}
+
+TEST(BmpEncoder, OnlyIndexedDepthsHaveATableOfThePicturesColours) {
+    for (BmpDepth depth : {BmpDepth::Monochrome1, BmpDepth::Rgb555, BmpDepth::Rgb565, BmpDepth::Rgb24,
+                           BmpDepth::Rgb32}) {
+        EXPECT_THROW(EncodeIndexedBmp(kPicture, depth), std::invalid_argument) << static_cast<int>(depth);
+    }
+    // An empty picture still gets one colour: a count of 0 would mean a full table.
+    const std::optional<std::vector<uint8_t>> empty = EncodeIndexedBmp(PixelBuffer32{}, BmpDepth::Indexed8);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ((*empty)[46], 1); // the header's count of colours
 }
 
 TEST(BmpEncoder, TheColourTableLeavesOutTheFourthByteAndKeepsFirstAppearanceOrder) {

@@ -3,7 +3,9 @@
 // transparent, alpha-blended drawing), TJPEGImage (keeps its file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
@@ -112,10 +114,47 @@ TEST(Formats, LookupIgnoresCaseAndPrefersTheLastRegistered) {
         ASSERT_NE(format, nullptr) << c.extension;
         EXPECT_STREQ(format->create()->ClassName(), c.className) << c.extension;
     }
-    RegisterFileFormat("swx", "First", [] { return std::unique_ptr<TGraphic>(std::make_unique<TBitmap>()); });
-    RegisterFileFormat("SWX", "Second", [] { return std::unique_ptr<TGraphic>(std::make_unique<TIcon>()); });
+    RegisterFileFormat({"swx", "First", "TBitmap", [] { return std::unique_ptr<TGraphic>(std::make_unique<TBitmap>()); }});
+    RegisterFileFormat({"SWX", "Second", "TIcon", [] { return std::unique_ptr<TGraphic>(std::make_unique<TIcon>()); }});
     ASSERT_NE(FindFileFormat("Swx"), nullptr);
     EXPECT_EQ(FindFileFormat("Swx")->description, "Second");
+}
+
+// The registry is the one table of kinds: each row's class name makes, by name, a graphic of
+// that class, as its factory does; a name no row gives makes nothing.
+TEST(Formats, EveryRowsClassNameMakesAGraphicOfThatClass) {
+    for (const GraphicFileFormat& format : GraphicFileFormats()) {
+        SCOPED_TRACE(format.extension);
+        ASSERT_NE(format.create, nullptr);
+        EXPECT_EQ(format.create()->ClassName(), format.className);
+        const std::unique_ptr<TGraphic> byName = CreateGraphicOfClass(format.className);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byName->ClassName(), format.className);
+        EXPECT_TRUE(byName->Empty());
+    }
+    for (const char* unknown : {"", "TGraphic", "tbitmap", "TBitmap ", "TPicture"}) {
+        EXPECT_EQ(CreateGraphicOfClass(unknown), nullptr) << '"' << unknown << '"';
+    }
+}
+
+// The dialog's "All" entry and its own entries offer every registered extension, in the
+// order of PictureFileExtensions.
+TEST(Formats, TheFileTypeListOffersEveryExtension) {
+    const auto& formats = GraphicFileFormats();
+    const std::vector<std::string> extensions = PictureFileExtensions(formats);
+    const auto types = BuildPictureFileTypes(formats);
+    ASSERT_EQ(extensions.size(), formats.size());
+    ASSERT_EQ(types.size(), formats.size() + 1);
+    std::string all;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        all += (i == 0 ? "*." : ";*.") + extensions[i];
+        EXPECT_EQ(types[i + 1].masks, "*." + extensions[i]);
+    }
+    EXPECT_EQ(types.front().masks, all);
+    for (const GraphicFileFormat& format : formats) {
+        EXPECT_NE(std::find(extensions.begin(), extensions.end(), format.extension), extensions.end())
+            << format.extension;
+    }
 }
 
 TEST(BitmapLoading, FormatsAndTheTransparentColourRule) {
