@@ -10,35 +10,7 @@
 #include "platform/graphics/device_context.h"
 #include "platform/graphics/rotate_bitmap.h"
 #include "tests/platform/graphics/test_support.h"
-
-// Allocations of at least this many bytes fail while it is non-zero.
-static std::atomic<std::size_t> gFailAllocationsFrom{0};
-
-// Every plain form of new and delete is replaced together, so that each block is freed by
-// the allocator that made it.
-static void* Allocate(std::size_t size) {
-    const std::size_t limit = gFailAllocationsFrom.load();
-    if (limit != 0 && size >= limit) {
-        return nullptr;
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/failing_new.h"
 
 namespace swivex {
 namespace {
@@ -111,13 +83,10 @@ TEST(RotateBitmap, OutOfMemoryReachesTheCallerWithTheContextReleased) {
     };
     for (const auto& c : cases) {
         std::unique_ptr<TBitmap> turned;
-        gFailAllocationsFrom = c.failFrom;
         try {
+            const test::FailAllocationsFrom failing(c.failFrom);
             turned = RotateBitmap(*source, clWhite, 45.0L);
-            gFailAllocationsFrom = 0;
-            ADD_FAILURE() << c.name << ": no error";
         } catch (const EOutOfMemory& e) {
-            gFailAllocationsFrom = 0;
             EXPECT_STREQ(e.what(), "Not enough memory for a picture of 100 x 100 pixels") << c.name;
         }
         EXPECT_FALSE(turned) << c.name;

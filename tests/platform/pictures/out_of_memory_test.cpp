@@ -16,35 +16,7 @@
 #include "platform/pictures/raster_image.h"
 #include "platform/pictures/svg_image.h"
 #include "tests/platform/codecs/fixture_files.h"
-
-// Allocations of at least this many bytes fail while it is non-zero.
-static std::atomic<std::size_t> gFailAllocationsFrom{0};
-
-// Every plain form of new and delete is replaced together, so that each block is freed by
-// the allocator that made it.
-static void* Allocate(std::size_t size) {
-    const std::size_t limit = gFailAllocationsFrom.load();
-    if (limit != 0 && size >= limit) {
-        return nullptr;
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/failing_new.h"
 
 namespace swivex {
 namespace {
@@ -54,22 +26,17 @@ using Bytes = std::vector<uint8_t>;
 // What a call threw while allocations from failFrom bytes up failed: the message of the
 // platform's EOutOfMemory, or a description of anything else.
 std::string FailureOf(std::size_t failFrom, const std::function<void()>& call) {
-    std::string result = "no error";
-    gFailAllocationsFrom = failFrom;
     try {
+        const test::FailAllocationsFrom failing(failFrom);
         call();
     } catch (const EOutOfMemory& e) {
-        gFailAllocationsFrom = 0;
-        result = e.what();
+        return e.what();
     } catch (const std::bad_alloc&) {
-        gFailAllocationsFrom = 0;
-        result = "a raw std::bad_alloc";
+        return "a raw std::bad_alloc";
     } catch (const std::exception& e) {
-        gFailAllocationsFrom = 0;
-        result = std::string("another error: ") + e.what();
+        return std::string("another error: ") + e.what();
     }
-    gFailAllocationsFrom = 0;
-    return result;
+    return "no error";
 }
 
 // A file followed by 64 KiB it does not use (after a PNG's end chunk, a JPEG's end marker,
