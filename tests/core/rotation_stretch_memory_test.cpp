@@ -1,36 +1,13 @@
 // RotateStretched when memory runs out: every allocation it makes is failed in turn, and
-// each failure must leave the output exactly as it was. The failures are injected by this
-// executable's own operator new (no real shortage is needed), so it runs on its own.
+// each failure must leave the output exactly as it was. The failures are injected by the
+// test support's operator new (no real shortage is needed), so it runs on its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "core/rotation_stretch.h"
-
-namespace {
-
-// Allocations left before the next one fails; negative: none fails.
-long allocationsBeforeFailure = -1;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocationsBeforeFailure > 0) {
-        --allocationsBeforeFailure;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/failing_new.h"
 
 namespace swivex {
 namespace {
@@ -56,18 +33,16 @@ TEST(RotateStretchedMemory, AFailedAllocationLeavesTheOutputAsItWas) {
             SCOPED_TRACE("allocation " + std::to_string(failing) + " fails");
             PixelBuffer32 out = Picture(4, 3, 0xAB000000); // the previous result, still shown
             const PixelBuffer32 before = out;
-            allocationsBeforeFailure = failing;
             try {
+                const test::FailAllocationAfter failure(failing);
                 RotateStretched(source, 30.5L, 0xFF00FF00u, target, out, instructions);
                 succeeded = true;
             } catch (const std::bad_alloc&) {
-                allocationsBeforeFailure = -1;
                 ++failed;
                 EXPECT_EQ(out.width, before.width);
                 EXPECT_EQ(out.height, before.height);
                 EXPECT_EQ(out.pixels, before.pixels);
             }
-            allocationsBeforeFailure = -1;
         }
         ASSERT_TRUE(succeeded);
         EXPECT_GE(failed, 4); // the three column tables and the output's own memory

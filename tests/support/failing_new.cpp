@@ -8,11 +8,19 @@ namespace {
 
 // Allocations of at least this many bytes fail while it is non-zero.
 std::atomic<std::size_t> gFailAllocationsFrom{0};
+// Allocations that still succeed before one fails; negative: none fails.
+std::atomic<long> gSuccessesBeforeFailure{-1};
 
 void* Allocate(std::size_t size) {
     const std::size_t limit = gFailAllocationsFrom.load();
     if (limit != 0 && size >= limit) {
         return nullptr;
+    }
+    long left = gSuccessesBeforeFailure.load();
+    while (left >= 0 && !gSuccessesBeforeFailure.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 0) {
+        return nullptr; // the counter is now -1: only this one fails
     }
     return std::malloc(size == 0 ? 1 : size);
 }
@@ -23,6 +31,9 @@ namespace swivex::test {
 
 FailAllocationsFrom::FailAllocationsFrom(std::size_t bytes) { gFailAllocationsFrom = bytes; }
 FailAllocationsFrom::~FailAllocationsFrom() { gFailAllocationsFrom = 0; }
+
+FailAllocationAfter::FailAllocationAfter(long successes) { gSuccessesBeforeFailure = successes; }
+FailAllocationAfter::~FailAllocationAfter() { gSuccessesBeforeFailure = -1; }
 
 } // namespace swivex::test
 
