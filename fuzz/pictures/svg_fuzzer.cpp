@@ -1,5 +1,5 @@
 // Any bytes: TSvgImage reads a drawing of the size it claims or throws the platform's error;
-// a drawing renders onto a small bitmap at its own size, stretched and mirrored. Qt SVG
+// a drawing renders onto a small bitmap at its own size, stretched and mirrored. librsvg
 // runs here too: a crash in it is a crash of ours.
 #include <algorithm>
 #include <cstdlib>
