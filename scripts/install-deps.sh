@@ -10,7 +10,7 @@ packages=(
   designer-qt6                         # Designer itself, to see the plugin in its widget box
   libjpeg62-turbo-dev                  # JPEG decoding (version-62 interface)
   qt6-image-formats-plugins            # WebP and TIFF pictures through Qt's image reader
-  qt6-svg-dev                          # SVG pictures
+  librsvg2-dev                         # SVG pictures (librsvg draws them onto cairo)
   libgtest-dev libgmock-dev googletest # tests
   libbenchmark-dev                     # benchmarks
   fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face

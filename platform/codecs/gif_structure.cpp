@@ -102,6 +102,10 @@ GifSize CheckGifFirstFrame(std::span<const uint8_t> data) {
             Require(CountLzwPixels(JoinSubBlocks(data, at + 1), minimumCodeSize) >= uint64_t(width * height));
             size.width = std::max(size.width, left + width);
             size.height = std::max(size.height, top + height);
+            size.frameLeft = left;
+            size.frameTop = top;
+            size.frameWidth = width;
+            size.frameHeight = height;
             return size;
         } else {
             Malformed(); // the trailer, or anything else, before the first image

@@ -11,6 +11,8 @@ namespace swivex::codec_detail {
 struct GifSize {
     int64_t width = 0;  // the larger of the logical screen and the first frame's right edge
     int64_t height = 0; // the same for the bottom edge
+    // The first frame on that screen, pixels from the top left corner.
+    int64_t frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
 };
 
 // Walks the header, the colour tables, the extensions before the first image and that

@@ -73,9 +73,63 @@ PngHeader CheckPngStructure(std::span<const uint8_t> data) {
     return header;
 }
 
+namespace {
+
+// Calls visit(offset, type, chunkBytes) for each chunk up to IEND, lengths already checked.
+template <class Visit>
+void ForEachChunk(std::span<const uint8_t> data, Visit visit) {
+    uint64_t at = sizeof kSignature;
+    for (;;) {
+        const uint64_t length = ReadBigEndian32(data, at);
+        const auto type = Slice(data, at + 4, 4);
+        visit(at, type, 12 + length);
+        if (std::memcmp(type.data(), "IEND", 4) == 0) {
+            return;
+        }
+        at += 12 + length;
+    }
+}
+
+bool IsType(std::span<const uint8_t> type, const char* name) { return std::memcmp(type.data(), name, 4) == 0; }
+
+} // namespace
+
+std::vector<uint8_t> PngForDecoder(std::span<const uint8_t> data) {
+    struct Range {
+        uint64_t at, bytes;
+    };
+    std::vector<Range> kept;
+    uint64_t keptBytes = sizeof kSignature;
+    int profiles = 0;
+    bool any = false;
+    ForEachChunk(data, [&](uint64_t at, std::span<const uint8_t> type, uint64_t bytes) {
+        const bool out = IsType(type, "tEXt") || IsType(type, "zTXt") || IsType(type, "iTXt") ||
+                         (IsType(type, "iCCP") && ++profiles > 1);
+        any = any || out;
+        if (!out) {
+            kept.push_back({at, bytes});
+            keptBytes += bytes;
+        }
+    });
+    if (!any) {
+        return {};
+    }
+    std::vector<uint8_t> file(data.begin(), data.begin() + sizeof kSignature);
+    file.reserve(keptBytes);
+    for (const Range& r : kept) {
+        file.insert(file.end(), data.begin() + r.at, data.begin() + r.at + r.bytes);
+    }
+    return file;
+}
+
+DecodedImage ReadPngWithQt(std::span<const uint8_t> data) {
+    const std::vector<uint8_t> shorter = PngForDecoder(data);
+    return ReadWithQt(shorter.empty() ? data : std::span<const uint8_t>(shorter), "png");
+}
+
 DecodedImage DecodePngEntry(std::span<const uint8_t> data) {
     const PngHeader header = CheckPngStructure(data);
-    DecodedImage image = ReadWithQt(data, "png");
+    DecodedImage image = ReadPngWithQt(data);
     Require(image.pixels.width == header.width && image.pixels.height == header.height);
     image.hasAlpha = true;
     image.sourceBitsPerPixel = header.bitsPerPixel;

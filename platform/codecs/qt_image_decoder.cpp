@@ -49,6 +49,30 @@ DecodedImage Decode(std::span<const uint8_t> bytes, const char* format, const ch
     }
 }
 
+// Qt's reader fills the logical screen around a smaller first frame with the background
+// colour; browsers and viewers leave it see-through, and so do we.
+void ClearOutsideFrame(DecodedImage& image, const codec_detail::GifSize& size) {
+    PixelBuffer32& p = image.pixels;
+    const int64_t left = std::min<int64_t>(size.frameLeft, p.width);
+    const int64_t right = std::min<int64_t>(size.frameLeft + size.frameWidth, p.width);
+    const int64_t top = std::min<int64_t>(size.frameTop, p.height);
+    const int64_t bottom = std::min<int64_t>(size.frameTop + size.frameHeight, p.height);
+    if (left == 0 && top == 0 && right == p.width && bottom == p.height) {
+        return;
+    }
+    for (int32_t row = 0; row < p.height; ++row) {
+        const int64_t y = p.height - 1 - row; // from the top
+        uint32_t* line = &p.at(0, row);
+        if (y < top || y >= bottom) {
+            std::fill_n(line, p.width, 0u);
+        } else {
+            std::fill(line, line + left, 0u);
+            std::fill(line + right, line + p.width, 0u);
+        }
+    }
+    image.hasAlpha = true;
+}
+
 } // namespace
 
 ScopedQtReaderLimit::ScopedQtReaderLimit() : lock_(ReaderLimitLock()), programLimitMiB_(QImageReader::allocationLimit()) {
@@ -61,23 +85,24 @@ namespace codec_detail {
 
 DecodedImage ReadWithQt(std::span<const uint8_t> data, const char* format) {
     Require(data.size() <= 0x7FFFFFFF);
-    const QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                                       static_cast<qsizetype>(data.size()));
-    QBuffer buffer;
-    buffer.setData(encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    Require(reader.canRead());
-    const QSize declared = reader.size();
-    Require(declared.isValid() && !declared.isEmpty());
-    CheckPictureSize(declared.width(), declared.height());
     QImage decoded;
     {
+        const QByteArray encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                                           static_cast<qsizetype>(data.size()));
+        QBuffer buffer;
+        buffer.setData(encoded);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAutoTransform(true);
+        Require(reader.canRead());
+        const QSize declared = reader.size();
+        Require(declared.isValid() && !declared.isEmpty());
+        CheckPictureSize(declared.width(), declared.height());
         const ScopedQtReaderLimit limit;
         decoded = reader.read();
-    }
+    } // The reader goes first: its handler may keep a copy (an animation's composed frame),
+      // which would make the conversion below copy instead of working in place.
     Require(!decoded.isNull());
     const int32_t width = decoded.width(), height = decoded.height();
     const bool hasAlpha = decoded.hasAlphaChannel();
@@ -108,14 +133,22 @@ DecodedImage ReadWithQt(std::span<const uint8_t> data, const char* format) {
 } // namespace codec_detail
 
 DecodedImage DecodePng(std::span<const uint8_t> bytes) {
-    return Decode(bytes, "png", "PNG image is not valid", codec_detail::CheckPngStructure);
+    try {
+        codec_detail::CheckPngStructure(bytes);
+        return codec_detail::ReadPngWithQt(bytes);
+    } catch (const MalformedData&) {
+        throw EInvalidGraphic("PNG image is not valid");
+    }
 }
 
 DecodedImage DecodeGif(std::span<const uint8_t> bytes) {
-    return Decode(bytes, "gif", "GIF image is not valid", [](std::span<const uint8_t> data) {
-        const codec_detail::GifSize size = codec_detail::CheckGifFirstFrame(data);
+    codec_detail::GifSize size;
+    DecodedImage image = Decode(bytes, "gif", "GIF image is not valid", [&](std::span<const uint8_t> data) {
+        size = codec_detail::CheckGifFirstFrame(data);
         CheckPictureSize(size.width, size.height);
     });
+    ClearOutsideFrame(image, size);
+    return image;
 }
 
 DecodedImage DecodeWebp(std::span<const uint8_t> bytes) {

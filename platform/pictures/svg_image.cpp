@@ -1,79 +1,91 @@
 #include "platform/pictures/svg_image.h"
 
+// librsvg and GLib first: their headers use names that Qt's keywords would take.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
 #include <new>
 
-#include <QByteArray>
+#include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include <QRectF>
 
 #include "platform/codecs/picture_size.h"
-#include "platform/codecs/qt_image_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
+#include "platform/pictures/svg_scan_p.h"
 #include "platform/pictures/svg_size.h"
 
 namespace swivex {
 
-// The file and its parsed drawing; never changed once made, so copies share it.
-struct TSvgImage::Document {
-    std::vector<uint8_t> file;
-    std::unique_ptr<QSvgRenderer> renderer;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
 namespace {
 
-// Whether an image element names something outside the file (anything but a data: URI).
-bool NamesOutsideFile(const QXmlStreamAttributes& attributes) {
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        if (attribute.name() == u"href" &&
-            !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
-            return true;
-        }
+[[noreturn]] void Invalid() { throw EInvalidGraphic("SVG image is not valid"); }
+
+struct HandleRelease {
+    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+using HandlePtr = std::unique_ptr<RsvgHandle, HandleRelease>;
+
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+struct ContextRelease {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
+
+// The parsed drawing, from memory and without a base file: librsvg then loads nothing
+// that the document names (files, devices, URLs, entities, inclusions, style sheets); only
+// data: URIs, which CheckSvgDocument has looked at.
+HandlePtr Parse(std::span<const uint8_t> bytes) {
+    GError* error = nullptr;
+    HandlePtr handle(rsvg_handle_new_from_data(bytes.data(), gsize(bytes.size()), &error));
+    if (error) {
+        g_error_free(error);
     }
-    return false;
+    if (!handle) {
+        Invalid();
+    }
+    rsvg_handle_set_dpi(handle.get(), 96);
+    return handle;
 }
 
-// The drawing without the image elements that name other files: Qt SVG would read any
-// local file they name (a device or a pipe would block). A picture takes nothing from
-// outside its own file, as browsers show SVG pictures. The bytes stay as they are when there
-// is no such element; a document the reader refuses comes back empty.
-QByteArray WithoutOutsideImages(const QByteArray& contents) {
-    QXmlStreamReader scan(contents);
-    bool found = false;
-    while (!found && !scan.atEnd()) {
-        found = scan.readNext() == QXmlStreamReader::StartElement && scan.name() == u"image" &&
-                NamesOutsideFile(scan.attributes());
-    }
-    if (!found) {
-        return contents;
-    }
-    QByteArray kept;
-    QXmlStreamWriter writer(&kept);
-    QXmlStreamReader reader(contents);
-    int skipped = 0; // depth inside an image element being left out
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.hasError()) {
-            return {};
+// The size the drawing gives itself (96 per inch), else the extent of what it draws from
+// its origin; nullopt when neither is usable.
+std::optional<SvgSize> OwnSize(RsvgHandle* handle) {
+    gdouble width = 0, height = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+        if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
+            return SvgSize{int64_t(std::fmax(1, std::nearbyint(std::fmin(width, 1e12)))),
+                           int64_t(std::fmax(1, std::nearbyint(std::fmin(height, 1e12))))};
         }
-        if (skipped > 0) {
-            skipped += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
-            continue;
-        }
-        if (token == QXmlStreamReader::StartElement && reader.name() == u"image" && NamesOutsideFile(reader.attributes())) {
-            skipped = 1;
-            continue;
-        }
-        writer.writeCurrentToken(reader);
+        return std::nullopt;
     }
-    return kept;
+    const RsvgRectangle viewport{0, 0, 1, 1};
+    RsvgRectangle ink{}, logical{};
+    if (!rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, nullptr)) {
+        return std::nullopt;
+    }
+    const double right = logical.x + logical.width, bottom = logical.y + logical.height;
+    if (!std::isfinite(right) || !std::isfinite(bottom) || right < 1 || bottom < 1) {
+        return std::nullopt;
+    }
+    return SvgSize{int64_t(std::ceil(std::fmin(right, 1e12))), int64_t(std::ceil(std::fmin(bottom, 1e12)))};
 }
 
 } // namespace
+
+// The file and its parsed drawing; never changed once made, so copies share it.
+struct TSvgImage::Document {
+    std::vector<uint8_t> file;
+    HandlePtr handle;
+    int32_t width = 0;
+    int32_t height = 0;
+};
 
 TSvgImage::TSvgImage() = default;
 TSvgImage::TSvgImage(const TSvgImage& other) : TGraphic(other), document_(other.document_) {}
@@ -86,37 +98,77 @@ void TSvgImage::Draw(TCanvas& canvas, const TRect& rect) const {
     if (!document_ || rect.Width() == 0 || rect.Height() == 0) {
         return;
     }
-    const QRectF target(rect.Left, rect.Top, rect.Width(), rect.Height());
-    canvas.WithPainter([&](QPainter& painter) { document_->renderer->render(&painter, target); });
+    bool drawn = true;
+    canvas.WithPainter([&](QPainter& painter) {
+        // Drawn in device pixels, only over the part of rect that can show.
+        const QTransform toDevice = painter.transform();
+        const QRectF target = toDevice.mapRect(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)).normalized());
+        QRectF shown = target.intersected(QRectF(0, 0, painter.device()->width(), painter.device()->height()));
+        if (painter.hasClipping()) {
+            shown = shown.intersected(toDevice.mapRect(painter.clipBoundingRect()));
+        }
+        const QRect pixels = shown.toAlignedRect().intersected(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+        if (pixels.isEmpty()) {
+            return;
+        }
+        const SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height()));
+        const ContextPtr cr(cairo_create(surface.get()));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            drawn = false;
+            return;
+        }
+        // Document -> rect (stretched) -> device -> surface, with positive scales only:
+        // librsvg refuses masks and filters under a mirroring transform, so an axis where
+        // rect runs backwards is drawn forwards and the pixels are turned over afterwards.
+        const bool flipX = (rect.Right < rect.Left) != (toDevice.m11() < 0);
+        const bool flipY = (rect.Bottom < rect.Top) != (toDevice.m22() < 0);
+        const double originX = flipX ? pixels.left() + pixels.width() - target.right() : target.left() - pixels.left();
+        const double originY = flipY ? pixels.top() + pixels.height() - target.bottom() : target.top() - pixels.top();
+        cairo_translate(cr.get(), originX, originY);
+        cairo_scale(cr.get(), target.width() / document_->width, target.height() / document_->height);
+        const RsvgRectangle viewport{0, 0, double(document_->width), double(document_->height)};
+        GError* error = nullptr;
+        rsvg_handle_render_document(document_->handle.get(), cr.get(), &viewport, &error);
+        if (error) {
+            g_error_free(error); // what was drawn before the failure stays, as in a browser
+        }
+        cairo_surface_flush(surface.get());
+        // cairo's ARGB32 is Qt's premultiplied ARGB32: the same 32-bit words.
+        const QImage rendered(cairo_image_surface_get_data(surface.get()), pixels.width(), pixels.height(),
+                              cairo_image_surface_get_stride(surface.get()), QImage::Format_ARGB32_Premultiplied);
+        const QImage image = flipX || flipY ? rendered.mirrored(flipX, flipY) : rendered;
+        if (image.isNull()) {
+            drawn = false;
+            return;
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(pixels.topLeft(), image);
+        painter.restore();
+    });
+    if (!drawn) {
+        throw EOutOfMemory(Width(), Height());
+    }
 }
 
 void TSvgImage::LoadFromStream(std::span<const uint8_t> bytes) {
-    // Qt SVG would inflate a gzip-compressed file (an .svgz) without a bound on its size.
+    // librsvg would inflate a gzip-compressed file (an .svgz) without a bound on its size.
     const bool compressed = bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
-    if (compressed || bytes.size() > 0x7FFFFFFF) {
-        throw EInvalidGraphic("SVG image is not valid");
+    if (compressed) {
+        Invalid();
     }
+    CheckSvgDocument(bytes);
     std::optional<SvgSize> size = ReadSvgSize(bytes);
     if (size) {
-        CheckPictureSize(size->width, size->height); // before Qt SVG builds anything
+        CheckPictureSize(size->width, size->height); // before librsvg builds anything
     }
-    // Qt SVG keeps the parsed drawing, not the bytes it was parsed from.
-    auto renderer = std::make_unique<QSvgRenderer>();
-    const QByteArray contents = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<qsizetype>(bytes.size()));
-    {
-        // Images embedded in the drawing are read by Qt SVG through Qt's image reader.
-        const ScopedQtReaderLimit limit;
-        if (!renderer->load(WithoutOutsideImages(contents)) || !renderer->isValid()) {
-            throw EInvalidGraphic("SVG image is not valid");
-        }
-    }
+    HandlePtr handle = Parse(bytes);
     if (!size) {
-        const QSize own = renderer->defaultSize();
-        if (own.isEmpty()) {
-            throw EInvalidGraphic("SVG image is not valid");
+        size = OwnSize(handle.get());
+        if (!size) {
+            Invalid();
         }
-        size = SvgSize{own.width(), own.height()};
         CheckPictureSize(size->width, size->height);
     }
     std::shared_ptr<Document> document;
@@ -126,7 +178,7 @@ void TSvgImage::LoadFromStream(std::span<const uint8_t> bytes) {
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(size->width, size->height);
     }
-    document->renderer = std::move(renderer);
+    document->handle = std::move(handle);
     document->width = static_cast<int32_t>(size->width);
     document->height = static_cast<int32_t>(size->height);
     document_ = std::move(document);

@@ -1,6 +1,6 @@
 #pragma once
 // The size of an SVG picture in pixels at 96 per inch, read from its outermost element
-// before Qt SVG sees the file (Qt counts 90 per inch and knows fewer units).
+// before librsvg sees the file, so that the limits are checked before it builds anything.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,7 @@ struct SvgSize {
 // cm, mm, pt or pc; a side without such a length comes from the view box, scaled by the
 // other side when that one has a length. Rounded to whole pixels, at least 1.
 // nullopt when the file's first element is not svg or gives neither side nor a view box
-// (the caller then asks Qt SVG); throws EInvalidGraphic "SVG image is not valid" for a
+// (the caller then asks librsvg); throws EInvalidGraphic "SVG image is not valid" for a
 // length or view box of zero, a negative one or one that is not a number.
 std::optional<SvgSize> ReadSvgSize(std::span<const uint8_t> bytes);
 

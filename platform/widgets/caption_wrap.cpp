@@ -22,4 +22,18 @@ QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int wid
     return lines.join(u'\n');
 }
 
+int LargestFittingPixelSize(int startPixels, int smallestPixels, int roomPixels,
+                            const std::function<int(int sizePixels)>& widthAtPixels) {
+    if (startPixels <= smallestPixels || widthAtPixels(startPixels) <= roomPixels) {
+        return startPixels;
+    }
+    // smallestPixels fits or is the floor; startPixels does not fit.
+    int fits = smallestPixels, tooWide = startPixels;
+    while (tooWide - fits > 1) {
+        const int middle = fits + (tooWide - fits) / 2;
+        (widthAtPixels(middle) <= roomPixels ? fits : tooWide) = middle;
+    }
+    return fits;
+}
+
 } // namespace swivex

@@ -70,17 +70,22 @@ void TCheckBox::ShowCaption() {
     QString text = QString::fromStdString(caption_);
     if (!wordWrap_) {
         // The substitute face runs wider than the one the sizes were laid out for: a caption
-        // that would be cut is shown a pixel size smaller at a time until it fits, keeping a
-        // pixel free on each side for the focus frame.
+        // that would be cut is shown at the largest smaller pixel size at which it fits,
+        // keeping a pixel free on each side for the focus frame.
         QFont font = DisplayQFont(Font());
         QStyleOptionButton option;
         option.initFrom(Box());
         option.rect = QRect(0, 0, Width(), Height());
         const int room =
             Box()->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, Box()).width() - 2;
-        for (int size = QFontInfo(font).pixelSize(); size > kSmallestCaptionPixels; --size) {
-            if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
-            font.setPixelSize(size - 1);
+        const int start = QFontInfo(font).pixelSize();
+        const int size = LargestFittingPixelSize(start, kSmallestCaptionPixels, room, [&](int pixels) {
+            QFont sized = font;
+            sized.setPixelSize(pixels);
+            return QFontMetrics(sized).horizontalAdvance(text);
+        });
+        if (size != start) {
+            font.setPixelSize(size);
         }
         Box()->setFont(font);
     } else {
