@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/geometry.h"
+#include "core/rotation.h"
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/region.h"
 
@@ -62,6 +63,8 @@ public:
     // The turned picture; empty (0 x 0) when there is nothing to show. Made on first use after
     // a change (painting never needs it) and then kept.
     const TBitmap& RotatedBitmap() const;
+    // The size RotatedBitmap has or will have, settled with the turn: makes no pixels.
+    RotatedSize TurnedSize() const { return {turn_.width, turn_.height}; }
 
     // Cached placement: the destination rectangle (control coordinates) and the clip outline
     // (device coordinates of the parent's surface, still owned by the control; null when no

@@ -7,6 +7,7 @@
 #include "control/swivex.h"
 #include "demo/angle_text.h"
 #include "demo/file_drop.h"
+#include "demo/file_error.h"
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"
 #include "platform/components/component_errors.h"
@@ -193,18 +194,18 @@ void TForm1::Button3Click(TObject*) {
 }
 
 void TForm1::OpenFirstPicture(const std::string& fileName) {
-    Swivex1->Picture().LoadFromFile(fileName);
+    NamingFile(fileName, [&] { Swivex1->Picture().LoadFromFile(fileName); });
     RememberFolderOf(fileName);
     Swivex1->SetAngle(0);
 }
 
 void TForm1::OpenSecondPicture(const std::string& fileName) {
-    Swivex2->Picture().LoadFromFile(fileName);
+    NamingFile(fileName, [&] { Swivex2->Picture().LoadFromFile(fileName); });
     RememberFolderOf(fileName);
 }
 
 void TForm1::OpenBackground(const std::string& fileName) {
-    Image1->Picture().LoadFromFile(fileName);
+    NamingFile(fileName, [&] { Image1->Picture().LoadFromFile(fileName); });
     RememberFolderOf(fileName);
 }
 

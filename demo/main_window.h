@@ -91,8 +91,9 @@ public:
 
     // Opening a file as the buttons do once their dialog has returned it: into the first
     // picture (then its angle back to 0), into the second (its angle kept) or as the
-    // background. An error leaves the picture and angle as they were; a success makes the
-    // file's folder the dialog's starting folder.
+    // background. An error leaves the picture and angle as they were and names the file on
+    // its message's second line; a success makes the file's folder the dialog's starting
+    // folder.
     void OpenFirstPicture(const std::string& fileName);
     void OpenSecondPicture(const std::string& fileName);
     void OpenBackground(const std::string& fileName);

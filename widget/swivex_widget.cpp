@@ -13,6 +13,7 @@
 
 #include "core/drag_angle.h"
 #include "platform/errors.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
 #include "widget/image_picture.h"
@@ -24,6 +25,25 @@ using swivex::TRect;
 namespace {
 
 TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// The bitmap's pixels as an opaque top-down image; EOutOfMemory when Qt cannot hold them.
+QImage OpaqueImageOf(const swivex::TBitmap& bitmap) {
+    if (bitmap.Empty()) {
+        return QImage();
+    }
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw swivex::EOutOfMemory(bitmap.Width(), bitmap.Height());
+    }
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+        const uint32_t* from = bitmap.ScanLine(y);
+        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int32_t x = 0; x < bitmap.Width(); ++x) {
+            to[x] = from[x] | 0xFF000000u;
+        }
+    }
+    return image;
+}
 
 } // namespace
 
@@ -87,6 +107,15 @@ QImage SwivexWidget::picture() const {
     return source ? source->ToQImage() : QImage();
 }
 
+QPixmap SwivexWidget::pixmap() const { return QPixmap::fromImage(picture()); }
+
+QImage SwivexWidget::turnedPicture() const {
+    QImage image;
+    // Guarded signals errorOccurred, which changes nothing the caller can see of the widget.
+    const_cast<SwivexWidget*>(this)->Guarded([&] { image = OpaqueImageOf(parts_->Swivex().RotatedBitmap()); });
+    return image;
+}
+
 QSize SwivexWidget::sizeHint() const {
     const swivex::TSwivex& s = parts_->Swivex();
     if (s.DiagonalSize() == 0) {
@@ -95,7 +124,10 @@ QSize SwivexWidget::sizeHint() const {
     if (s.UniqueSize()) {
         return {s.DiagonalSize(), s.DiagonalSize()};
     }
-    return {s.RotatedBitmap().Width(), s.RotatedBitmap().Height()};
+    // The size settled with the turn: a layout asks on every turn, and must never wait for
+    // (or fail on) the whole turned bitmap.
+    const swivex::RotatedSize turned = s.TurnedSize();
+    return {turned.width, turned.height};
 }
 
 void SwivexWidget::setAngle(double degrees) { setExactAngle(degrees); }
@@ -173,6 +205,8 @@ void SwivexWidget::setPicture(const QImage& image) {
         emit pictureChanged();
     }
 }
+
+void SwivexWidget::setPixmap(const QPixmap& pixmap) { setPicture(pixmap.toImage()); }
 
 bool SwivexWidget::loadPicture(const QString& path) {
     const bool loaded = Guarded([&] {

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,7 +30,10 @@ class SwivexWidget : public QWidget {
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY transparentChanged)
     // Listed before picture: a form sets the colour first, so the picture is laid on it.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
-    Q_PROPERTY(QImage picture READ picture WRITE setPicture NOTIFY pictureChanged)
+    // The picture for code; Designer edits it as pixmap, since it has no editor for a QImage.
+    Q_PROPERTY(QImage picture READ picture WRITE setPicture NOTIFY pictureChanged DESIGNABLE false)
+    // The picture as Designer chooses it, from a resource or a file, and a .ui file stores it.
+    Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap NOTIFY pictureChanged)
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
 
 public:
@@ -53,6 +57,12 @@ public:
     // The picture in bitmap form (a copied picture as laid on backgroundColor); null when
     // there is none.
     QImage picture() const;
+    // The picture as a pixmap (null when there is none).
+    QPixmap pixmap() const;
+    // The picture turned by the angle at its full size, the control's turned bitmap as a
+    // top-down image; null without a picture, or when memory runs out (errorOccurred says
+    // so). Made on first use after a turn and kept until the next one.
+    QImage turnedPicture() const;
     // The picture's diagonal in whole pixels; 0 without a picture.
     int diagonalSize() const;
 
@@ -83,6 +93,8 @@ public Q_SLOTS:
     // A null image removes the picture. An image with an alpha channel is blended onto
     // backgroundColor, since the control's pixels have no alpha.
     void setPicture(const QImage& image);
+    // As setPicture with the pixmap's image.
+    void setPixmap(const QPixmap& pixmap);
     // Reads a picture file of any kind the format registry lists, chosen by its extension
     // (one of pictureFileSuffixes()). On failure returns false, keeps the previous picture
     // and emits errorOccurred with the reason ("Cannot open file ...", "Bitmap image is not

@@ -6,8 +6,9 @@
 
 namespace swivex {
 
-// The message with a full stop added unless its last character (a UTF-8 code point)
-// sorts at or before "." (so ")" and "." get none); an empty message stays empty.
+// The message with a full stop added to its first line unless that line's last character
+// (a UTF-8 code point) sorts at or before "." (so ")" and "." get none); the lines after it,
+// such as a file's name, stay as they are. An empty message stays empty.
 std::string ErrorTextWithFullStop(std::string_view message);
 
 } // namespace swivex

@@ -7,7 +7,7 @@ namespace swivex {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { TimedOut(started_.nsecsElapsed()); });
     Restart();
 }
 
@@ -34,9 +34,29 @@ void TTimer::Tick() {
     if (OnTimer) CallHandled([this] { OnTimer(this); });
 }
 
+void TTimer::TimedOut(int64_t elapsedNs) {
+    const int64_t due = elapsedNs / (static_cast<int64_t>(intervalMs_ > 0 ? intervalMs_ : 1) * 1000000);
+    if (due - ticksDelivered_ > kMostTicksAtOnce) {
+        ticksDelivered_ = due - kMostTicksAtOnce; // a hold-up longer than that is forgiven
+    }
+    const std::weak_ptr<char> alive = alive_;
+    const uint64_t start = starts_;
+    while (ticksDelivered_ < due) {
+        ++ticksDelivered_;
+        Tick();
+        if (alive.expired() || starts_ != start || !timer_.isActive()) {
+            return;
+        }
+    }
+}
+
 void TTimer::Restart() {
+    ++starts_;
     timer_.stop();
     if (enabled_ && intervalMs_ > 0 && OnTimer && !InState(csLoading)) {
+        // Started before Qt's timer, so that no timeout comes before its interval ended here.
+        started_.start();
+        ticksDelivered_ = 0;
         timer_.start(static_cast<int>(std::min<uint32_t>(intervalMs_, INT32_MAX)));
     }
 }

@@ -295,13 +295,14 @@ TEST_F(WindowTest, LoadsFilesIntoEachPicture) {
 TEST_F(WindowTest, AFileThatCannotBeReadShowsItsMessageAndKeepsPictureAndAngle) {
     form->Swivex1->SetAngle(30);
     const TGraphic* picture = form->Swivex1->Picture().Graphic();
+    // The error's own text, then the file on a second line; an open error names it already.
     const struct {
         std::string file;
         std::string message;
     } cases[] = {
-        {Fixture("notes.txt"), "Unknown picture file extension (.txt)"},
-        {Fixture("no-extension"), "Unknown picture file extension (.)"},
-        {Fixture("broken.bmp"), "Bitmap image is not valid"},
+        {Fixture("notes.txt"), "Unknown picture file extension (.txt)\n" + Fixture("notes.txt")},
+        {Fixture("no-extension"), "Unknown picture file extension (.)\n" + Fixture("no-extension")},
+        {Fixture("broken.bmp"), "Bitmap image is not valid\n" + Fixture("broken.bmp")},
         {Fixture("missing.bmp"), "Cannot open file \"" + Fixture("missing.bmp") + "\"."},
     };
     for (const auto& c : cases) {
@@ -310,6 +311,7 @@ TEST_F(WindowTest, AFileThatCannotBeReadShowsItsMessageAndKeepsPictureAndAngle) 
         CallHandled([&] { form->Button1Click(form->Button1); }); // as a click runs it
         ASSERT_EQ(errors.size(), 1u) << c.file;
         EXPECT_EQ(errors[0].substr(0, c.message.size()), c.message);
+        EXPECT_EQ(errors[0].find('\n', c.message.size()), std::string::npos) << errors[0];
         EXPECT_EQ(form->Swivex1->Picture().Graphic(), picture);
         EXPECT_EQ(form->Swivex1->Angle(), 30.0L);
     }
@@ -502,10 +504,20 @@ TEST_F(WindowTest, CommandLineErrorShowsItsMessageAndTheOtherFilesStillOpen) {
     const TGraphic* first = form->Swivex1->Picture().Graphic();
     form->OpenFiles({Fixture("notes.txt"), PictureFixture("png-rgb.png")});
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Unknown picture file extension (.txt)");
+    EXPECT_EQ(errors[0], "Unknown picture file extension (.txt)\n" + Fixture("notes.txt"));
     EXPECT_EQ(form->Swivex1->Picture().Graphic(), first);
     EXPECT_EQ(form->Swivex1->Angle(), 30.0L);
     EXPECT_STREQ(form->Swivex2->Picture().Graphic()->ClassName(), "TPngImage");
+}
+
+// Bad files on the command line can be told apart: each message names its own file.
+TEST_F(WindowTest, BadFilesOnTheCommandLineGiveAMessageNamingEach) {
+    const std::string first = Fixture("broken.bmp"), second = Fixture("notes.txt"), third = Fixture("no-extension");
+    form->OpenFiles({first, second, third});
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "Bitmap image is not valid\n" + first);
+    EXPECT_EQ(errors[1], "Unknown picture file extension (.txt)\n" + second);
+    EXPECT_EQ(errors[2], "Unknown picture file extension (.)\n" + third);
 }
 
 TEST_F(WindowTest, DropsGoToTheEnabledPictureOrFromTheLeftColumnToTheFirst) {
@@ -544,7 +556,7 @@ TEST_F(WindowTest, ADropOfSomethingElseIsIgnoredAndABrokenFileShowsItsMessage) {
     form->Swivex2->SetAngle(45);
     EXPECT_TRUE(DropFile(form->Panel2, Fixture("broken.bmp")));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Bitmap image is not valid");
+    EXPECT_EQ(errors[0], "Bitmap image is not valid\n" + Fixture("broken.bmp"));
     EXPECT_EQ(form->Swivex2->Picture().Graphic(), second);
     EXPECT_EQ(form->Swivex2->Angle(), 45.0L);
 }

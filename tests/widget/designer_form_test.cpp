@@ -1,8 +1,10 @@
 // A form that holds the widget with preset properties, compiled by uic, builds the widget
-// with those properties.
+// with those properties, and a picture chosen in Designer from a resource shows turned.
 #include <gtest/gtest.h>
 
+#include "tests/widget/designer_form_pixels.h"
 #include "ui_swivex_form.h"
+#include "ui_swivex_pixmap_form.h"
 #include "widget/swivex_widget.h"
 
 namespace {
@@ -21,6 +23,13 @@ TEST(DesignerForm, SetsThePropertiesSavedInTheForm) {
     EXPECT_TRUE(w->transparent());
     EXPECT_EQ(w->backgroundColor(), QColor(255, 128, 0));
     EXPECT_TRUE(w->interactive());
+}
+
+TEST(DesignerForm, ShowsThePixmapSavedInTheFormTurned) {
+    QWidget form;
+    Ui::SwivexPixmapForm ui;
+    ui.setupUi(&form);
+    swivex::test::ExpectTheFormsPixmapShownTurned(*ui.swivex, swivex::test::Designing::No);
 }
 
 } // namespace

@@ -1,13 +1,19 @@
-// The Designer plugin loads as Qt Designer loads it and describes the widget correctly.
+// The Designer plugin loads as Qt Designer loads it and describes the widget correctly;
+// a form with a picture, loaded through the plugin as Designer's preview does, shows it.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMetaProperty>
 #include <QPluginLoader>
+#include <QUiLoader>
 #include <QWidget>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <memory>
+
+#include "tests/widget/designer_form_pixels.h"
 
 namespace {
 
@@ -40,13 +46,33 @@ TEST(DesignerPlugin, LoadsAndDescribesTheWidget) {
     w->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
     for (const char* name : {"angle", "stretch", "proportional", "center", "uniqueSize", "transparent",
-                             "backgroundColor", "picture", "interactive"}) {
+                             "backgroundColor", "pixmap", "interactive"}) {
         const int index = w->metaObject()->indexOfProperty(name);
         ASSERT_GE(index, 0) << name;
         EXPECT_TRUE(w->metaObject()->property(index).isDesignable()) << name;
     }
+    // Designer has no editor for a QImage: the picture is chosen as the pixmap there.
+    const int picture = w->metaObject()->indexOfProperty("picture");
+    ASSERT_GE(picture, 0);
+    EXPECT_FALSE(w->metaObject()->property(picture).isDesignable());
     EXPECT_TRUE(w->setProperty("angle", 12.5));
     EXPECT_EQ(w->property("angle").toDouble(), 12.5);
+}
+
+TEST(DesignerPlugin, AFormLoadedThroughItShowsItsPixmapTurned) {
+    QUiLoader loader;
+    loader.clearPluginPaths();
+    loader.addPluginPath(QFileInfo(QStringLiteral(SWIVEX_DESIGNER_PLUGIN)).absolutePath());
+    ASSERT_TRUE(loader.availableWidgets().contains(QStringLiteral("SwivexWidget")));
+    QFile file(QStringLiteral(SWIVEX_FORMS_DIR "/swivex_pixmap_form.ui"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::unique_ptr<QWidget> form(loader.load(&file));
+    ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
+    auto* w = form->findChild<QWidget*>(QStringLiteral("swivex"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->metaObject()->className(), "SwivexWidget");
+    // Made by the plugin, so framed as on Designer's form.
+    swivex::test::ExpectTheFormsPixmapShownTurned(*w, swivex::test::Designing::Yes);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/rotation.h"
 #include "platform/pictures/graphic_formats.h"
 #include "tests/support/memory_cap.h"
 #include "tests/widget/widget_fixtures.h"
@@ -145,6 +146,57 @@ INSTANTIATE_TEST_SUITE_P(Hints, WidgetSizeHint,
                                            HintCase{"Turned", 40, 30, false, 90, QSize(30, 40)},
                                            HintCase{"Unturned", 40, 30, false, 0, QSize(40, 30)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In a child with 32 MiB of address space left: a 3000 x 2000 picture turned 30 degrees
+// with uniqueSize off. The size hint is the turned size, which the whole turned bitmap
+// (about 46 MB) could not have been made to measure.
+[[noreturn]] void SizeHintWithoutMemory(QSize expected) {
+    QImage large(3000, 2000, QImage::Format_Mono);
+    large.setColorTable({qRgb(10, 20, 30), qRgb(40, 50, 60)});
+    large.fill(1);
+    SwivexWidget w;
+    w.setUniqueSize(false);
+    w.setPicture(large);
+    w.setAngle(30);
+    if (w.picture().isNull() || !CapMemoryAbove(32u << 20)) {
+        std::_Exit(2);
+    }
+    const QSize hint = w.sizeHint();
+    std::fprintf(stderr, "hint %d x %d", hint.width(), hint.height());
+    std::_Exit(hint == expected ? 3 : 1);
+}
+
+TEST(WidgetSizeHint, IsTheTurnedSizeWithoutMakingTheTurnedBitmap) {
+    if (!kCanCapMemory) {
+        GTEST_SKIP() << "AddressSanitizer's address space cannot be capped";
+    }
+    const FixedRotation r = ComputeFixedRotation(30);
+    const RotatedSize turned = ComputeRotatedSize(3000, 2000, r.sin16, r.cos16);
+    const QSize expected(turned.width, turned.height);
+    EXPECT_EXIT(SizeHintWithoutMemory(expected), testing::ExitedWithCode(3),
+                QStringLiteral("hint %1 x %2").arg(expected.width()).arg(expected.height()).toStdString());
+}
+
+// The turned picture is the control's whole turned bitmap, at every angle asked, whatever
+// the widget's size; without a picture there is none.
+TEST(WidgetTurnedPicture, IsTheControlsTurnedBitmapAtFullSize) {
+    SwivexWidget w;
+    w.resize(20, 20);
+    QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
+    EXPECT_TRUE(w.turnedPicture().isNull());
+    w.setPicture(PatternImage(41, 23));
+    TSwivex control(nullptr);
+    control.Picture().SetGraphic(PatternBitmap(41, 23).get());
+    for (const long double angle : {0.0L, 30.0L, 90.0L, -137.5L, 725.0L}) {
+        w.setExactAngle(angle);
+        control.SetAngle(angle);
+        const QImage turned = w.turnedPicture();
+        const QImage expected = control.RotatedBitmap().ToQImage();
+        ASSERT_EQ(turned.size(), expected.size()) << static_cast<double>(angle);
+        EXPECT_EQ(FirstDifference(turned, expected), "") << static_cast<double>(angle);
+    }
+    EXPECT_EQ(errors.count(), 0);
+}
 
 struct LoadErrorCase {
     const char* name;

@@ -6,7 +6,7 @@
 namespace swivex {
 namespace {
 
-TEST(ErrorText, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
+TEST(ErrorText, AddsAFullStopToTheFirstLineOnlyAfterCharactersSortingAboveIt) {
     const struct {
         const char* message;
         const char* shown;
@@ -21,6 +21,10 @@ TEST(ErrorText, AddsAFullStopOnlyAfterCharactersSortingAboveIt) {
         {"ends with a blank ", "ends with a blank "},
         {"\u041E\u0448\u0438\u0431\u043A\u0430", "\u041E\u0448\u0438\u0431\u043A\u0430."},
         {"", ""},
+        // A file named on the second line: the sentence above it ends, the name is kept.
+        {"Bitmap image is not valid\n/tmp/a.bmp", "Bitmap image is not valid.\n/tmp/a.bmp"},
+        {"Unknown picture file extension (.txt)\n/tmp/notes.txt", "Unknown picture file extension (.txt)\n/tmp/notes.txt"},
+        {"\n/tmp/a.bmp", "\n/tmp/a.bmp"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorTextWithFullStop(c.message), c.shown);
 }

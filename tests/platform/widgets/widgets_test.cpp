@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,56 @@ TEST(Widgets, TimerTicksOnTheWindowThreadOnlyWhileEnabled) {
     const int stopped = p.ticks;
     run(50);
     EXPECT_EQ(p.ticks, stopped);
+}
+
+// Timeouts at the given moments after the start, with the ticks delivered after each: a late
+// one delivers the ticks owed, at most kMostTicksAtOnce; a longer hold-up is forgiven.
+TEST(Widgets, TimerMakesUpTicksThatAHoldUpDelayed) {
+    static_assert(TTimer::kMostTicksAtOnce == 5);
+    const struct {
+        const char* name;
+        std::vector<int> timeoutsMs;
+        std::vector<int> ticksAfter;
+    } cases[] = {
+        {"on time", {10, 20, 30}, {1, 2, 3}},
+        {"a little late", {12, 21, 39, 40}, {1, 2, 3, 4}},
+        {"before an interval ended", {9, 10, 15}, {0, 1, 1}},
+        {"held up 35 ms", {10, 45, 50}, {1, 4, 5}},
+        {"held up beyond the most at once", {10, 500, 510, 520}, {1, 6, 7, 8}},
+    };
+    for (const auto& c : cases) {
+        int ticks = 0;
+        TTimer timer(nullptr);
+        timer.OnTimer = [&ticks](TObject*) { ++ticks; };
+        timer.SetInterval(10);
+        ASSERT_TRUE(timer.Running()) << c.name;
+        for (std::size_t i = 0; i < c.timeoutsMs.size(); ++i) {
+            timer.TimedOut(int64_t{c.timeoutsMs[i]} * 1000000);
+            EXPECT_EQ(ticks, c.ticksAfter[i]) << c.name << ", timeout " << i;
+        }
+    }
+}
+
+// A handler that stops, restarts or destroys its timer ends the ticks owed there.
+TEST(Widgets, TimerStopsMakingUpTicksWhenItsHandlerStopsIt) {
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<TTimer>&)> onSecondTick;
+    } cases[] = {
+        {"stopped", [](std::unique_ptr<TTimer>& t) { t->SetEnabled(false); }},
+        {"restarted", [](std::unique_ptr<TTimer>& t) { t->SetInterval(20); }},
+        {"destroyed", [](std::unique_ptr<TTimer>& t) { t.reset(); }},
+    };
+    for (const auto& c : cases) {
+        int ticks = 0;
+        auto timer = std::make_unique<TTimer>(nullptr);
+        timer->OnTimer = [&](TObject*) {
+            if (++ticks == 2) c.onSecondTick(timer);
+        };
+        timer->SetInterval(10);
+        timer->TimedOut(45 * 1000000);
+        EXPECT_EQ(ticks, 2) << c.name;
+    }
 }
 
 TEST(Widgets, LabelShowsAmpersandsAsWrittenWithoutAccelerators) {

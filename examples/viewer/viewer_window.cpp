@@ -1,0 +1,247 @@
+#include "viewer_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "widget/swivex_widget.h"
+
+namespace {
+
+const QString kAppName = QStringLiteral("Swivex Viewer");
+
+// A check box that shows one of the widget's boolean properties and sets it.
+QCheckBox* FlagBox(const QString& text, SwivexWidget* swivex, const char* property) {
+    auto* box = new QCheckBox(text);
+    box->setChecked(swivex->property(property).toBool());
+    QObject::connect(box, &QCheckBox::toggled, swivex,
+                     [swivex, property](bool on) { swivex->setProperty(property, on); });
+    return box;
+}
+
+// "Pictures (*.jpg *.jpeg ...)" with every kind the widget reads, then all files.
+QString PictureFilter() {
+    QStringList masks;
+    for (const QString& suffix : SwivexWidget::pictureFileSuffixes()) {
+        masks << QStringLiteral("*.") + suffix;
+    }
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(masks.join(u' '));
+}
+
+// The writer's format for a file name's extension; empty for one it does not write.
+QByteArray SaveFormatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"png") return "png";
+    if (suffix == u"jpg" || suffix == u"jpeg") return "jpeg";
+    return {};
+}
+
+QPushButton* Button(const QString& text, QAction* action) {
+    auto* button = new QPushButton(text);
+    button->setToolTip(action->toolTip());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+} // namespace
+
+QString ViewerTitle(const QString& file) {
+    return file.isEmpty() ? kAppName : QFileInfo(file).fileName() + QStringLiteral(" \u2014 ") + kAppName;
+}
+
+ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(ViewerTitle({}));
+    swivex_ = new SwivexWidget;
+    swivex_->setInteractive(true);
+    swivex_->setMinimumSize(200, 200);
+    // Fitted and centred: a large photo shrinks into view, a small one sits in the middle.
+    swivex_->setProportional(true);
+    swivex_->setCenter(true);
+    swivex_->installEventFilter(this);
+    connect(swivex_, &SwivexWidget::errorOccurred, this, &ViewerWindow::showError);
+
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = fileMenu->addAction(QStringLiteral("&Open..."), this, &ViewerWindow::chooseAndOpen);
+    open->setShortcut(QKeySequence::Open);
+    QAction* save = fileMenu->addAction(QStringLiteral("&Save as..."), this, &ViewerWindow::chooseAndSave);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setToolTip(QStringLiteral("Save the turned picture at full size as PNG or JPEG"));
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+
+    QMenu* turnMenu = menuBar()->addMenu(QStringLiteral("&Turn"));
+    addTurnAction(turnMenu, QStringLiteral("&Counter-clockwise"),
+                  {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+                  kStepDegrees);
+    addTurnAction(turnMenu, QStringLiteral("C&lockwise"),
+                  {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}, -kStepDegrees);
+    QAction* quarterLeft =
+        addTurnAction(turnMenu, QStringLiteral("Quarter turn &left"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, 90);
+    QAction* quarterRight =
+        addTurnAction(turnMenu, QStringLiteral("Quarter turn &right"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, -90);
+    turnMenu->addSeparator();
+    turnMenu->addAction(QStringLiteral("&Upright"), this, &ViewerWindow::resetTurn)->setShortcut(Qt::Key_Home);
+
+    auto* slider = new QSlider(Qt::Horizontal); // one whole turn, from upright to upright
+    slider->setRange(0, 360);
+    auto* spin = new QDoubleSpinBox;
+    spin->setRange(-36000, 36000);
+    spin->setDecimals(1);
+    spin->setSuffix(QStringLiteral("\u00B0"));
+    connect(slider, &QSlider::valueChanged, swivex_, [this](int degrees) { swivex_->setAngle(degrees); });
+    connect(spin, &QDoubleSpinBox::valueChanged, swivex_, &SwivexWidget::setAngle);
+    // Every change of the angle, by slider, spin box, mouse or keys, shows in both.
+    connect(swivex_, &SwivexWidget::angleChanged, this, [slider, spin](double degrees) {
+        const QSignalBlocker quietSlider(slider), quietSpin(spin);
+        const double turned = std::fmod(degrees, 360.0);
+        slider->setValue(static_cast<int>(std::lround(turned < 0 ? turned + 360 : turned)));
+        spin->setValue(degrees);
+    });
+
+    auto* quarters = new QHBoxLayout;
+    quarters->addWidget(Button(QStringLiteral("\u21BA 90\u00B0"), quarterLeft));
+    quarters->addWidget(Button(QStringLiteral("\u21BB 90\u00B0"), quarterRight));
+
+    auto* controls = new QVBoxLayout;
+    controls->addWidget(Button(QStringLiteral("Open picture..."), open));
+    controls->addWidget(Button(QStringLiteral("Save as..."), save));
+    controls->addLayout(quarters);
+    controls->addWidget(slider);
+    controls->addWidget(spin);
+    controls->addWidget(FlagBox(QStringLiteral("Stretch"), swivex_, "stretch"));
+    controls->addWidget(FlagBox(QStringLiteral("Proportional"), swivex_, "proportional"));
+    controls->addWidget(FlagBox(QStringLiteral("Center"), swivex_, "center"));
+    controls->addWidget(FlagBox(QStringLiteral("Unique size"), swivex_, "uniqueSize"));
+    controls->addWidget(FlagBox(QStringLiteral("Transparent"), swivex_, "transparent"));
+    controls->addStretch();
+
+    auto* central = new QWidget;
+    auto* layout = new QHBoxLayout(central);
+    layout->addLayout(controls);
+    layout->addWidget(swivex_, 1);
+    setCentralWidget(central);
+    resize(800, 560);
+}
+
+QAction* ViewerWindow::addTurnAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys,
+                                     double degrees) {
+    QAction* action = menu->addAction(text, this, [this, degrees] { turnBy(degrees); });
+    action->setShortcuts(keys);
+    return action;
+}
+
+bool ViewerWindow::openFile(const QString& path) {
+    fileInHand_ = path;
+    const bool opened = swivex_->loadPicture(path);
+    fileInHand_.clear();
+    if (opened) {
+        file_ = path;
+        swivex_->setAngle(0);
+        setWindowTitle(ViewerTitle(path));
+    }
+    return opened;
+}
+
+bool ViewerWindow::saveTurnedPicture(const QString& path) {
+    const QByteArray format = SaveFormatOf(path);
+    if (format.isEmpty()) {
+        showMessage(QStringLiteral("Pictures are saved as PNG or JPEG: name the file .png, .jpg or .jpeg\n") + path);
+        return false;
+    }
+    if (swivex_->picture().isNull()) {
+        showMessage(QStringLiteral("There is no picture to save\n") + path);
+        return false;
+    }
+    fileInHand_ = path;
+    const QImage turned = swivex_->turnedPicture(); // errorOccurred names the file on failure
+    fileInHand_.clear();
+    if (turned.isNull()) {
+        return false;
+    }
+    QSaveFile file(path);
+    QImageWriter writer(&file, format);
+    if (format == "jpeg") {
+        writer.setQuality(95);
+    }
+    if (!file.open(QIODevice::WriteOnly)) {
+        showMessage(file.errorString() + u'\n' + path);
+        return false;
+    }
+    if (!writer.write(turned)) {
+        showMessage(writer.errorString() + u'\n' + path);
+        return false; // the file as it was stays: nothing is committed
+    }
+    if (!file.commit()) {
+        showMessage(file.errorString() + u'\n' + path);
+        return false;
+    }
+    return true;
+}
+
+void ViewerWindow::chooseAndOpen() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open picture"),
+                                                      QFileInfo(file_).absolutePath(), PictureFilter());
+    if (!path.isEmpty()) {
+        openFile(path);
+    }
+}
+
+void ViewerWindow::chooseAndSave() {
+    QFileDialog dialog(this, QStringLiteral("Save the turned picture"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+    dialog.setNameFilters({QStringLiteral("PNG picture (*.png)"), QStringLiteral("JPEG picture (*.jpg *.jpeg)")});
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (!file_.isEmpty()) {
+        const QFileInfo shown(file_);
+        dialog.setDirectory(shown.absolutePath());
+        dialog.selectFile(shown.completeBaseName() + QStringLiteral("-turned.png"));
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        saveTurnedPicture(dialog.selectedFiles().constFirst());
+    }
+}
+
+void ViewerWindow::turnBy(double degrees) { swivex_->setExactAngle(swivex_->exactAngle() + degrees); }
+
+void ViewerWindow::resetTurn() { swivex_->setAngle(0); }
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == swivex_ && event->type() == QEvent::Wheel) {
+        // 120 eighths of a degree make one notch of an ordinary wheel.
+        wheelEighths_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int notches = wheelEighths_ / 120;
+        wheelEighths_ -= notches * 120;
+        if (notches != 0) {
+            turnBy(notches * kStepDegrees);
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ViewerWindow::showError(const QString& message) {
+    showMessage(fileInHand_.isEmpty() ? message : message + u'\n' + fileInHand_);
+}
+
+void ViewerWindow::showMessage(const QString& message) {
+    if (messageSink_) {
+        messageSink_(message);
+    } else {
+        QMessageBox::critical(this, kAppName, message);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The viewer's window: a SwivexWidget fitted and centred, the controls beside it, a menu of
+// what a picture viewer does (open, save the turned picture, turn by steps and quarters).
+
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class SwivexWidget;
+
+class ViewerWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // One notch of the mouse wheel, or one press of + or -.
+    static constexpr double kStepDegrees = 5;
+
+    explicit ViewerWindow(QWidget* parent = nullptr);
+
+    SwivexWidget* swivex() const { return swivex_; }
+    // The file shown, as it was given; empty before one opens.
+    QString file() const { return file_; }
+
+    // Opens the picture at angle 0 and names it in the title. On failure the message names
+    // the file, and the picture, the angle and the title stay.
+    bool openFile(const QString& path);
+    // Writes the turned picture at full size: PNG for .png, JPEG for .jpg and .jpeg, replacing
+    // the file only once the whole picture is written. On failure the message names the file.
+    bool saveTurnedPicture(const QString& path);
+
+    // Where messages go: a message box, unless replaced (tests collect them).
+    using MessageSink = std::function<void(const QString& message)>;
+    void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+
+public Q_SLOTS:
+    void chooseAndOpen();
+    void chooseAndSave();
+    // Counter-clockwise for positive degrees, as the angle runs.
+    void turnBy(double degrees);
+    void resetTurn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* addTurnAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys, double degrees);
+    void showMessage(const QString& message);
+    void showError(const QString& message);
+
+    SwivexWidget* swivex_ = nullptr;
+    QString file_;
+    QString fileInHand_; // the file being opened or saved, named by the errors met meanwhile
+    int wheelEighths_ = 0; // a wheel's turn not yet worth a whole notch (touchpads)
+    MessageSink messageSink_;
+};
+
+// "photo.jpg — Swivex Viewer", or "Swivex Viewer" without a file.
+QString ViewerTitle(const QString& file);
