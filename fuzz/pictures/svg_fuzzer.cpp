@@ -13,8 +13,11 @@
 #include "platform/pictures/svg_image.h"
 
 // fontconfig keeps its pattern caches until the process ends; librsvg does not free the
-// entities a document declares. Neither is ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:librsvg-2.so\n"; }
+// entities a document declares (the stack may show only libxml2's parser, which it calls).
+// Neither is ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:librsvg-2.so\nleak:xmlParseEntityValue\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
