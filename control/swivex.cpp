@@ -268,19 +268,22 @@ const TBitmap& TSwivex::RotatedBitmap() const {
     return *rotatedBitmap_;
 }
 
-const TBitmap& TSwivex::ShownBitmap(const TRect& dest) {
+const TBitmap& TSwivex::ShownBitmap(const TRect& dest, const TRect& bounds) {
     // The platform clips a control to its bounds, so nothing outside them is ever shown.
-    const TRect area = dest.Intersected({0, 0, Width(), Height()});
+    const TRect window = dest.Intersected(bounds).Moved(-dest.Left, -dest.Top);
     if (!shown_) {
         shown_ = std::make_unique<TBitmap>();
     }
-    if (shownFor_.generation != turn_.generation || shownFor_.dest != dest || shownFor_.area != area) {
+    // The pixels depend on the rectangle's size and the window within it, not on where the
+    // rectangle lies: moving the control copies the kept pixels again.
+    if (shownFor_.generation != turn_.generation || shownFor_.width != dest.Width() ||
+        shownFor_.height != dest.Height() || shownFor_.window != window) {
         // Memory is kept from the last result while it is large enough.
         PixelBuffer32& pixels = shown_->Pixels();
-        const StretchTarget target{dest.Width(), dest.Height(), area.Moved(-dest.Left, -dest.Top)};
+        const StretchTarget target{dest.Width(), dest.Height(), window};
         RotateStretched(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel, target, pixels);
         shown_->SetTransparentColor(turn_.fill);
-        shownFor_ = {turn_.generation, dest, area};
+        shownFor_ = {turn_.generation, dest.Width(), dest.Height(), window};
     }
     shown_->SetTransparent(turn_.transparent);
     return *shown_;
@@ -324,9 +327,12 @@ TRect TSwivex::GetDestRect() {
     return destRect_;
 }
 
-const TRegion* TSwivex::GetOutlineRegion() {
-    if (!(cacheValid_ & kOutlineRegionValid)) {
-        CalcOutlineRegion();
+const TRegion* TSwivex::GetOutlineRegion() { return OutlineRegionFor(GetDestRect().Moved(Left(), Top())); }
+
+const TRegion* TSwivex::OutlineRegionFor(const TRect& deviceDest) {
+    if (!(cacheValid_ & kOutlineRegionValid) || outlineDest_ != deviceDest) {
+        CalcOutlineRegion(deviceDest);
+        outlineDest_ = deviceDest;
         cacheValid_ |= kOutlineRegionValid;
     }
     return outlineRegion_.get();
@@ -343,7 +349,7 @@ TRect TSwivex::FreshDestRect() const {
     return ComputeDestRect(in);
 }
 
-void TSwivex::CalcOutlineRegion() {
+void TSwivex::CalcOutlineRegion(const TRect& deviceDest) {
     DeleteObject(outlineRegion_);
     if (!sourceBitmap_ || TurnEmpty()) {
         return; // the scale factors divide by the turned size
@@ -357,9 +363,11 @@ void TSwivex::CalcOutlineRegion() {
     in.frame.pictureHeight = g ? g->Height() : 0;
     in.sourceWidth = sourceBitmap_->Width();
     in.sourceHeight = sourceBitmap_->Height();
-    in.destRect = GetDestRect();
-    in.left = Left();
-    in.top = Top();
+    // Already on the parent's surface: the offset by the control's position is in it (the
+    // placement adds left and destRect.Left as integers, so this is the same sum).
+    in.destRect = deviceDest;
+    in.left = 0;
+    in.top = 0;
     const auto points = OutlinePoints(in);
     outlineRegion_ = CreatePolygonRgn(points.data(), static_cast<int>(points.size()), ALTERNATE);
 }
@@ -368,18 +376,18 @@ void TSwivex::Paint() {
     TCanvas& canvas = Canvas();
     if (!TurnEmpty() && sourceBitmap_) {
         // The same pixels as stretching the whole turned bitmap into the destination
-        // rectangle, already at the size shown: drawn one to one.
-        const TRect dest = GetDestRect();
-        const TBitmap& shown = ShownBitmap(dest);
-        const TRect at = shownFor_.area;
+        // rectangle in device pixels, already at the size shown: drawn one to one.
+        const TRect dest = canvas.ToDevice(GetDestRect());
+        const TBitmap& shown = ShownBitmap(dest, canvas.ToDevice({0, 0, Width(), Height()}));
+        const TRect at = shownFor_.window.Moved(dest.Left, dest.Top);
         if (turn_.transparent) {
-            canvas.StretchDraw(at, shown);
+            canvas.StretchDrawDevice(at, shown);
         } else {
             // Restored on every way out, so no other control ever sees the outline.
             TSavedDC saved(canvas);
-            canvas.SelectClipRgn(GetOutlineRegion());
+            canvas.SelectClipRgn(OutlineRegionFor(dest));
             canvas.IntersectClipRect(0, 0, Width(), Height());
-            canvas.StretchDraw(at, shown);
+            canvas.StretchDrawDevice(at, shown);
         }
     }
     if (InState(csDesigning)) {

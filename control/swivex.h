@@ -7,6 +7,11 @@
 // from the picture's pixels and kept until the turn, the rectangle or the control's size
 // changes, and so are the destination rectangle and the clip outline. The whole turned
 // bitmap is made only when something asks for it.
+//
+// On a surface of device pixel ratio d the destination rectangle (logical, control
+// coordinates) is taken to device pixels by the canvas's rule, and the turned picture and its
+// clip outline are computed straight at that device size with the same exact rule; at d = 1
+// these are the control's own pixels.
 
 #include <cstdint>
 #include <memory>
@@ -67,8 +72,8 @@ public:
     RotatedSize TurnedSize() const { return {turn_.width, turn_.height}; }
 
     // Cached placement: the destination rectangle (control coordinates) and the clip outline
-    // (device coordinates of the parent's surface, still owned by the control; null when no
-    // region could be made). Each is computed on first use after a change.
+    // (device coordinates of the parent's surface at a ratio of 1, still owned by the control;
+    // null when no region could be made). Each is computed on first use after a change.
     TRect GetDestRect();
     const TRegion* GetOutlineRegion();
     enum CacheBit : uint8_t { kDestRectValid = 1, kOutlineRegionValid = 2 };
@@ -90,12 +95,15 @@ private:
     // Settles the turn in force (angle, turned size, fill) from the source bitmap; makes no
     // pixels.
     void SettleTurn();
-    // The turned picture stretched into dest, for the part of dest inside the control; made
-    // again only when the turn, dest or the control's size changed.
-    const TBitmap& ShownBitmap(const TRect& dest);
+    // The turned picture stretched into dest, for the part of dest inside bounds (both device
+    // coordinates); made again only when the turn, dest or bounds changed.
+    const TBitmap& ShownBitmap(const TRect& dest, const TRect& bounds);
+    // The outline for the destination rectangle in device coordinates; kept while the
+    // cache bit holds and the rectangle is the same.
+    const TRegion* OutlineRegionFor(const TRect& deviceDest);
     bool TurnEmpty() const { return turn_.width == 0 || turn_.height == 0; }
     void ForgetTurn();
-    void CalcOutlineRegion();
+    void CalcOutlineRegion(const TRect& deviceDest);
     // Where Paint can change pixels: the destination rectangle, or nothing without a picture.
     TRect PaintedArea() const;
     TRect FreshDestRect() const;
@@ -127,14 +135,16 @@ private:
     // What painting copies: the part of the destination rectangle inside the control.
     struct Shown {
         uint64_t generation = 0;
-        TRect dest;
-        TRect area; // control coordinates
+        int32_t width = 0; // the destination rectangle's size in device pixels
+        int32_t height = 0;
+        TRect window; // the part computed, from the rectangle's top-left corner
     };
     std::unique_ptr<TBitmap> shown_;
     Shown shownFor_;
     bool ownsSourceBitmap_ = false;
     TRect destRect_;
     HRGN outlineRegion_;
+    TRect outlineDest_; // the device destination rectangle the outline was made for
     uint8_t cacheValid_ = 0;
     bool inPictureChange_ = false;
 };

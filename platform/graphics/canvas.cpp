@@ -3,7 +3,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/device_pixels.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -31,7 +33,7 @@ PixelSurface SurfaceOfImage(QImage& image) {
 
 } // namespace
 
-TCanvas::TCanvas(QImage& image) : surface_(SurfaceOfImage(image)) {}
+TCanvas::TCanvas(QImage& image) : surface_(SurfaceOfImage(image)) { SetDeviceScale(image.devicePixelRatio()); }
 TCanvas::TCanvas(const PixelSurface& surface) : surface_(surface) {}
 TCanvas::TCanvas(TBitmap& owner) : owner_(&owner) {}
 TCanvas::~TCanvas() = default;
@@ -59,12 +61,28 @@ void TCanvas::Touched() {
     }
 }
 
+void TCanvas::SetDeviceScale(double ratio) {
+    if (!std::isfinite(ratio) || ratio <= 0) {
+        throw EPlatformError("A device pixel ratio must be a positive number");
+    }
+    scale_ = ratio;
+}
+
+int64_t TCanvas::SurfaceX(int64_t x) const { return DeviceEdge(x - origin_.X, scale_) - surface_.deviceOffset.X; }
+int64_t TCanvas::SurfaceY(int64_t y) const { return DeviceEdge(y - origin_.Y, scale_) - surface_.deviceOffset.Y; }
+
+int32_t TCanvas::DeviceLength(int32_t logical) const { return swivex::DeviceLength(logical, scale_); }
+
 TRect TCanvas::DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
     // Far beyond any surface a coordinate only needs to stay far beyond it; clamping keeps
     // widths and heights within 32 bits.
-    const TPoint o = Shift();
     auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, -kFar, kFar)); };
-    return {clamp(int64_t{l} - o.X), clamp(int64_t{t} - o.Y), clamp(int64_t{r} - o.X), clamp(int64_t{b} - o.Y)};
+    return {clamp(SurfaceX(l)), clamp(SurfaceY(t)), clamp(SurfaceX(r)), clamp(SurfaceY(b))};
+}
+
+TRect TCanvas::ToDevice(const TRect& logical) const {
+    const TRect d = DeviceRect(logical.Left, logical.Top, logical.Right, logical.Bottom);
+    return d.Moved(surface_.deviceOffset.X, surface_.deviceOffset.Y);
 }
 
 TRect TCanvas::VisibleBounds(const PixelSurface& s) const {
@@ -171,7 +189,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const {
     const PixelSurface s = Surface();
-    const int64_t dx = int64_t{x} - Shift().X, dy = int64_t{y} - Shift().Y;
+    // The device pixel under the logical pixel's top-left corner.
+    const int64_t dx = SurfaceX(x), dy = SurfaceY(y);
     if (dx < 0 || dy < 0 || dx >= s.width || dy >= s.height) {
         return clNone;
     }
@@ -180,8 +199,16 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     const PixelSurface s = Surface();
-    const TRect d = DeviceRect(x, y, x, y);
-    PlotDevice(s, d.Left, d.Top, PixelFromColor(color) | s.fourthByte, 1);
+    if (scale_ == 1.0) {
+        const TRect d = DeviceRect(x, y, x, y);
+        PlotDevice(s, d.Left, d.Top, PixelFromColor(color) | s.fourthByte, 1);
+    } else {
+        // A logical pixel covers a block of device pixels.
+        const int64_t x1 = int64_t{x} + 1, y1 = int64_t{y} + 1;
+        if (x1 > INT32_MAX || y1 > INT32_MAX) return;
+        FillDeviceRect(s, DeviceRect(x, y, static_cast<int32_t>(x1), static_cast<int32_t>(y1)),
+                       PixelFromColor(color) | s.fourthByte);
+    }
     Touched();
 }
 

@@ -2,10 +2,12 @@
 // TCanvas: drawing on a bitmap or on a window surface, with the device-context state that
 // graphic controls rely on.
 //
-// Coordinates. Drawing calls and IntersectClipRect take logical coordinates; a logical
-// point p lies on device pixel p - WindowOrigin(). The clip region is held in device
-// coordinates (the surface's own pixels), so a control that paints with its top-left corner
-// as logical (0, 0) still clips to a region given on its parent's surface.
+// Coordinates. Drawing calls and IntersectClipRect take logical coordinates; on a surface of
+// device pixel ratio d a logical edge p lies on device edge DeviceEdge(p - WindowOrigin(), d)
+// (core/device_pixels.h: the same rounding on every side), at d = 1 simply p - WindowOrigin().
+// Shapes, pen widths, dashes and text are drawn at device resolution. The clip region is held
+// in device coordinates (the surface's own pixels), so a control that paints with its
+// top-left corner as logical (0, 0) still clips to a region given on its parent's surface.
 //
 // Pixels. A shape covers whole pixels, never blends, and leaves its right and bottom edges
 // out: FillRect, Rectangle and Ellipse (l, t, r, b) touch only columns l .. r - 1 and rows
@@ -38,6 +40,7 @@ public:
     // surface. The image's offset() is the device position of its top-left pixel, so an
     // image of a window's dirty rectangle is drawn in the window's coordinates. The image
     // must outlive the canvas and keep its size and memory.
+    // The image's devicePixelRatio becomes the canvas's device scale.
     explicit TCanvas(QImage& image);
     // A canvas on any 32-bit surface, borrowed.
     explicit TCanvas(const PixelSurface& surface);
@@ -125,6 +128,18 @@ public:
     // The bitmap drawing path behind TBitmap::Draw; rect in logical coordinates.
     void StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap);
 
+    // The device pixel ratio d of the surface (1 unless set, or taken from a QImage).
+    double DeviceScale() const { return scale_; }
+    // Throws EPlatformError unless ratio is finite and positive.
+    void SetDeviceScale(double ratio);
+    // A logical rectangle in device coordinates (those of the clip region), each edge by the
+    // rule above.
+    TRect ToDevice(const TRect& logical) const;
+    // Draws bitmap into a rectangle given in device coordinates, as StretchDraw does: one
+    // pixel for one pixel when the sizes agree, so a picture made at device size is shown
+    // exactly as made.
+    void StretchDrawDevice(const TRect& device, const TBitmap& bitmap);
+
 private:
     friend class TBitmap;
     friend class CanvasPainter;
@@ -138,12 +153,16 @@ private:
     // The runs of device row y that drawing may touch, within [x0, x1) and the surface.
     template <class Fn>
     void ForEachVisibleRun(const PixelSurface& s, int32_t y, int32_t x0, int32_t x1, Fn&& fn) const;
-    // From logical coordinates to the surface's pixels.
-    TPoint Shift() const { return {origin_.X + surface_.deviceOffset.X, origin_.Y + surface_.deviceOffset.Y}; }
-    TRect DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const;
+    // From logical coordinates to the surface's pixels, unclamped.
+    int64_t SurfaceX(int64_t x) const;
+    int64_t SurfaceY(int64_t y) const;
+    TRect DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const; // clamped far out
+    int32_t DeviceLength(int32_t logical) const; // pen widths and dashes, at least 1
+    void StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap);
     TRect VisibleBounds(const PixelSurface& s) const; // device pixels drawing may touch
     void FillDeviceRect(const PixelSurface& s, const TRect& device, uint32_t pixel);
     void PlotDevice(const PixelSurface& s, int32_t x, int32_t y, uint32_t pixel, int32_t size);
+    void PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t size); // top-left at (x, y)
     void Touched(); // the pixels changed: tells the owning bitmap
 
     TBitmap* owner_ = nullptr;
@@ -153,6 +172,7 @@ private:
     TFont font_;
     TPoint penPos_;
     TPoint origin_;
+    double scale_ = 1.0;
     std::optional<TRegion> clip_;       // selected by the painting code
     std::optional<TRegion> systemClip_; // set by the host of the surface
     std::optional<TRegion> combined_;   // both, when both exist

@@ -66,7 +66,13 @@ CanvasPainter::CanvasPainter(TCanvas& canvas) : canvas_(canvas) {
         painter_.translate(0, s.height);
         painter_.scale(1, -1);
     }
-    painter_.translate(-canvas.Shift().X, -canvas.Shift().Y);
+    // Logical coordinates through the window origin and the device scale onto the surface's
+    // pixels, so text and vector pictures are drawn at device resolution.
+    painter_.translate(-canvas.surface_.deviceOffset.X, -canvas.surface_.deviceOffset.Y);
+    if (canvas.scale_ != 1.0) {
+        painter_.scale(canvas.scale_, canvas.scale_);
+    }
+    painter_.translate(-canvas.origin_.X, -canvas.origin_.Y);
 }
 
 CanvasPainter::~CanvasPainter() {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/device_pixels.h"
 #include "platform/graphics/canvas.h"
 
 namespace swivex {
@@ -25,6 +26,23 @@ std::span<const int32_t> PenPattern(TPenStyle style) {
     case psDashDotDot: return kDashDotDot;
     default: return {};
     }
+}
+
+// The pattern at device resolution: every on and off length scaled like a pen width.
+struct DevicePattern {
+    std::array<int32_t, 6> lengths{};
+    std::size_t count = 0;
+    std::span<const int32_t> Span() const { return {lengths.data(), count}; }
+};
+
+DevicePattern PenPatternAt(TPenStyle style, double ratio) {
+    const auto pattern = PenPattern(style);
+    DevicePattern scaled;
+    scaled.count = pattern.size();
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        scaled.lengths[k] = DeviceLength(pattern[k], ratio);
+    }
+    return scaled;
 }
 
 // Whether the pen pattern draws the pixel at this distance (in pixels) from the start of
@@ -84,6 +102,12 @@ void TCanvas::PlotDevice(const PixelSurface& s, int32_t x, int32_t y, uint32_t p
     }
 }
 
+void TCanvas::PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t size) {
+    static constexpr int64_t kFar = (int64_t{1} << 30) - 1;
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, -kFar, kFar)); };
+    FillDeviceRect(s, {clamp(x), clamp(y), clamp(x + size), clamp(y + size)}, pixel);
+}
+
 void TCanvas::FillDeviceRect(const PixelSurface& s, const TRect& r, uint32_t pixel) {
     const TRect v = VisibleBounds(s);
     for (int32_t y = std::max(r.Top, v.Top); y < std::min(r.Bottom, v.Bottom); ++y) {
@@ -109,13 +133,13 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
     const PixelSurface s = Surface();
     const TRect d = DeviceRect(left, top, right, bottom);
     const bool outline = pen_.Style() != psClear && d.Width() > 0 && d.Height() > 0;
-    const int32_t pw = outline ? std::max(1, pen_.Width()) : 0;
+    const int32_t pw = outline ? DeviceLength(std::max(1, pen_.Width())) : 0;
     if (brush_.Style() == bsSolid) {
         FillDeviceRect(s, {d.Left + pw, d.Top + pw, d.Right - pw, d.Bottom - pw}, PixelFromColor(brush_.Color()) | s.fourthByte);
     }
     if (outline) {
         const uint32_t pixel = PixelFromColor(pen_.Color()) | s.fourthByte;
-        if (pw > 1 || pen_.Style() == psSolid) {
+        if (pen_.Width() > 1 || pen_.Style() == psSolid) {
             FillDeviceRect(s, {d.Left, d.Top, d.Right, std::min(d.Bottom, d.Top + pw)}, pixel);
             FillDeviceRect(s, {d.Left, std::max(d.Top, d.Bottom - pw), d.Right, d.Bottom}, pixel);
             FillDeviceRect(s, {d.Left, d.Top, std::min(d.Right, d.Left + pw), d.Bottom}, pixel);
@@ -123,11 +147,14 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
         } else {
             // One pattern around the frame, clockwise from the top-left corner; only the
             // visible stretch of each side is walked.
-            const auto pattern = PenPattern(pen_.Style());
+            // At device resolution a one-pixel pen is pw pixels wide: each pattern pixel is
+            // drawn as a pw x pw block inside the frame.
+            const DevicePattern devicePattern = PenPatternAt(pen_.Style(), scale_);
+            const auto pattern = devicePattern.Span();
             const TRect v = VisibleBounds(s);
-            const TPoint o = Shift(); // unclamped, so that the pattern keeps its phase
-            const int64_t l = int64_t{left} - o.X, t = int64_t{top} - o.Y;
-            const int64_t r = int64_t{right} - o.X - 1, b = int64_t{bottom} - o.Y - 1;
+            // Unclamped, so that the pattern keeps its phase.
+            const int64_t l = SurfaceX(left), t = SurfaceY(top);
+            const int64_t r = SurfaceX(right) - pw, b = SurfaceY(bottom) - pw;
             const int64_t w = r - l, h = b - t; // side lengths between corners
             auto side = [&](int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t length, int64_t offset) {
                 // Steps k in [0, length) put the pixel at (x0 + k dx, y0 + k dy).
@@ -143,11 +170,11 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
                         k1 = std::min(k1, start - lo + 1);
                     }
                 };
-                limit(x0, dx, v.Left, v.Right);
-                limit(y0, dy, v.Top, v.Bottom);
+                limit(x0, dx, v.Left - pw + 1, v.Right);
+                limit(y0, dy, v.Top - pw + 1, v.Bottom);
                 for (int64_t k = k0; k < k1; ++k) {
                     if (PatternOn(pattern, offset + k)) {
-                        PlotDevice(s, static_cast<int32_t>(x0 + k * dx), static_cast<int32_t>(y0 + k * dy), pixel, 1);
+                        PlotBlock(s, x0 + k * dx, y0 + k * dy, pixel, pw);
                     }
                 }
             };
@@ -155,8 +182,8 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
             side(r, t, 0, 1, h, w);
             side(r, b, -1, 0, w, w + h);
             side(l, b, 0, -1, h, 2 * w + h);
-            if ((w == 0 || h == 0) && PatternOn(pattern, 0)) {
-                PlotDevice(s, static_cast<int32_t>(r), static_cast<int32_t>(b), pixel, 1); // one pixel wide or high
+            if ((w <= 0 || h <= 0) && PatternOn(pattern, 0)) {
+                PlotBlock(s, r, b, pixel, pw); // one pixel wide or high
             }
         }
     }
@@ -173,7 +200,7 @@ void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) 
     }
     const EllipseBox outer{int64_t{d.Left} + d.Right, int64_t{d.Top} + d.Bottom, d.Width(), d.Height()};
     const bool outline = pen_.Style() != psClear;
-    const int32_t pw = std::max(1, pen_.Width());
+    const int32_t pw = DeviceLength(std::max(1, pen_.Width()));
     const EllipseBox inner{outer.sumX, outer.sumY, int64_t{d.Width()} - 2 * pw, int64_t{d.Height()} - 2 * pw};
     const uint32_t penPixel = PixelFromColor(pen_.Color()) | s.fourthByte;
     const uint32_t brushPixel = PixelFromColor(brush_.Color()) | s.fourthByte;
@@ -222,13 +249,12 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
     }
     const PixelSurface s = Surface();
     const uint32_t pixel = PixelFromColor(pen_.Color()) | s.fourthByte;
-    const int32_t size = std::max(1, pen_.Width());
+    const int32_t size = DeviceLength(std::max(1, pen_.Width()));
     // In device coordinates: along the major axis one pixel per step, every step but the
     // last; on the minor axis the pixel nearest the ideal line, halves rounded away from the
     // start. Only the steps whose major coordinate can reach the visible area are visited.
-    const TPoint o = Shift();
-    const int64_t x0 = int64_t{from.X} - o.X, y0 = int64_t{from.Y} - o.Y;
-    const int64_t x1 = int64_t{x} - o.X, y1 = int64_t{y} - o.Y;
+    const int64_t x0 = SurfaceX(from.X), y0 = SurfaceY(from.Y);
+    const int64_t x1 = SurfaceX(x), y1 = SurfaceY(y);
     const int64_t adx = std::llabs(x1 - x0), ady = std::llabs(y1 - y0);
     const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const bool xMajor = adx >= ady;
@@ -248,7 +274,8 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
         k0 = std::max(k0, start - hi + 1);
         k1 = std::min(k1, start - lo + 1);
     }
-    const auto pattern = PenPattern(pen_.Style());
+    const DevicePattern devicePattern = PenPatternAt(pen_.Style(), scale_);
+    const auto pattern = devicePattern.Span();
     for (int64_t k = k0; k < k1; ++k) {
         if (!PatternOn(pattern, k)) continue;
         // k * minor / steps to the nearest integer; the product needs more than 64 bits

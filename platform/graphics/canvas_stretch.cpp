@@ -39,11 +39,20 @@ void CopyWithFourthByte(uint32_t* dst, const uint32_t* src, int32_t count, uint3
 } // namespace
 
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
+    // Both edges of each side by the same rule: at a fractional ratio the width follows them.
+    const int64_t left = SurfaceX(rect.Left), top = SurfaceY(rect.Top);
+    StretchOnSurface(left, top, SurfaceX(rect.Right) - left, SurfaceY(rect.Bottom) - top, bitmap);
+}
+
+void TCanvas::StretchDrawDevice(const TRect& device, const TBitmap& bitmap) {
+    const int64_t left = int64_t{device.Left} - surface_.deviceOffset.X;
+    const int64_t top = int64_t{device.Top} - surface_.deviceOffset.Y;
+    StretchOnSurface(left, top, int64_t{device.Right} - device.Left, int64_t{device.Bottom} - device.Top, bitmap);
+}
+
+void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap) {
     const PixelSurface s = Surface();
     const PixelBuffer32& px = bitmap.Pixels();
-    const TPoint o = Shift();
-    const int64_t destLeft = int64_t{rect.Left} - o.X, destTop = int64_t{rect.Top} - o.Y;
-    const int64_t dw = int64_t{rect.Right} - rect.Left, dh = int64_t{rect.Bottom} - rect.Top;
     if (s.Empty() || px.empty() || dw <= 0 || dh <= 0) {
         return;
     }

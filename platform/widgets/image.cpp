@@ -71,12 +71,14 @@ void TImage::Paint() {
     const TGraphic* graphic = picture_->Graphic();
     if (graphic == nullptr || graphic->Empty()) return;
     const TRect dest = DestRect();
-    const bool scaled = dest.Width() != graphic->Width() || dest.Height() != graphic->Height();
+    // Scaled by nearest pixel straight to the device pixels it covers.
+    const TRect device = Canvas().ToDevice(dest);
+    const bool scaled = device.Width() != graphic->Width() || device.Height() != graphic->Height();
     // A stretched background is repainted behind every step of a turning picture; copying
     // a kept scaled copy gives the same pixels as scaling again (same nearest-pixel rule).
     if (scaled && graphic->Opaque()) {
-        if (const TBitmap* copy = ScaledPicture(dest.Width(), dest.Height())) {
-            Canvas().Draw(dest.Left, dest.Top, *copy);
+        if (const TBitmap* copy = ScaledPicture(device.Width(), device.Height())) {
+            Canvas().StretchDrawDevice(device, *copy);
             return;
         }
     }

@@ -89,7 +89,7 @@ void TSurfaceControl::PaintSurface(QImage& image, const QRect& dirty) {
         const TRect clip{dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1};
         // The dirty rectangle bounds every clip a child selects: an opaque picture that
         // clips itself to its outline must not paint over an upper layer left unpainted.
-        const TRegion dirtyRegion = TRegion::FromRect(clip);
+        const TRegion dirtyRegion = TRegion::FromRect(canvas.ToDevice(clip));
         canvas.SetSystemClip(&dirtyRegion);
         canvas.Font() = DisplayFont(Font());
         // Under a picture that covers the whole dirty part, the background would only be

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
+
+#include "core/device_pixels.h"
+
 namespace swivex {
 
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
@@ -19,8 +23,13 @@ void SurfaceWidget::SetBuffering(Buffering buffering) {
 }
 
 void SurfaceWidget::InvalidateRect(const QRect& rect) {
-    const QRect clipped = rect.intersected(this->rect());
+    QRect clipped = rect.intersected(this->rect());
     if (clipped.isEmpty()) return;
+    // At a fractional ratio Qt may round the repainted device area outwards past the pixels
+    // that our rounding gives the rectangle; one more logical pixel round it keeps every
+    // pixel Qt shows freshly painted.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) clipped = clipped.adjusted(-1, -1, 1, 1).intersected(this->rect());
     pending_ += clipped;
     update(clipped);
 }
@@ -30,25 +39,43 @@ void SurfaceWidget::UpdateNow() {
     repaint(pending_);
 }
 
+QSize SurfaceWidget::DeviceSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {static_cast<int>(DeviceEdge(width(), ratio)), static_cast<int>(DeviceEdge(height(), ratio))};
+}
+
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     pending_ -= event->region();
     if (!paint_ || dirty.isEmpty()) return;
     QPainter screen(this);
+    // The surface has the client's size in device pixels and says so, so Qt copies it one
+    // to one; the painter is clipped to the dirty region already.
+    const qreal ratio = devicePixelRatioF();
     if (buffering_ == Buffering::OffScreen) {
-        if (offScreen_.size() != size()) {
-            offScreen_ = QImage(size(), QImage::Format_RGB32);
+        if (offScreen_.size() != DeviceSize() || offScreen_.devicePixelRatio() != ratio) {
+            offScreen_ = QImage(DeviceSize(), QImage::Format_RGB32);
+            offScreen_.setDevicePixelRatio(ratio);
             offScreen_.fill(Qt::black);
             ++offScreenAllocations_;
         }
         paint_(offScreen_, dirty);
-        screen.drawImage(dirty.topLeft(), offScreen_, dirty);
+        Blit(screen, offScreen_, dirty);
     } else {
         // A client-sized image keeps device coordinates the same on both paths.
-        QImage surface(size(), QImage::Format_RGB32);
+        QImage surface(DeviceSize(), QImage::Format_RGB32);
+        surface.setDevicePixelRatio(ratio);
         paint_(surface, dirty);
-        screen.drawImage(dirty.topLeft(), surface, dirty);
+        Blit(screen, surface, dirty);
     }
+}
+
+void SurfaceWidget::Blit(QPainter& screen, const QImage& surface, const QRect& dirty) {
+    if (surface.devicePixelRatio() == 1.0) {
+        screen.drawImage(dirty.topLeft(), surface, dirty);
+        return;
+    }
+    screen.drawImage(QPointF(0, 0), surface);
 }
 
 void SurfaceWidget::Send(MouseAction action, QMouseEvent* event) {

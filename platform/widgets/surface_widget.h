@@ -3,6 +3,7 @@
 // 32-bit surface that our canvases draw on, and hands mouse input to its control.
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <QWidget>
 
@@ -24,7 +25,8 @@ struct SurfaceMouseEvent {
 class SurfaceWidget : public QWidget {
 public:
     // Paints the dirty part of the client area onto surface: a top-down RGB32 image of the
-    // client size, in client coordinates (with Buffering::Direct a new one per paint).
+    // client size in device pixels with the widget's devicePixelRatio set, dirty in client
+    // (logical) coordinates (with Buffering::Direct a new image per paint).
     using PaintFunction = std::function<void(QImage& surface, const QRect& dirty)>;
     using MouseFunction = std::function<void(const SurfaceMouseEvent&)>;
 
@@ -40,6 +42,8 @@ public:
     void SetBuffering(Buffering buffering);
     Buffering GetBuffering() const { return buffering_; }
     const QImage& OffScreenImage() const { return offScreen_; }
+    // The client size in device pixels, each side rounded as core/device_pixels.h rounds.
+    QSize DeviceSize() const;
 
     // Marks part of the client area for repainting at the next paint.
     void InvalidateRect(const QRect& rect);
@@ -60,6 +64,7 @@ protected:
 
 private:
     void Send(MouseAction action, QMouseEvent* event);
+    static void Blit(QPainter& screen, const QImage& surface, const QRect& dirty);
 
     PaintFunction paint_;
     MouseFunction mouse_;
