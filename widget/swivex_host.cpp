@@ -24,13 +24,14 @@ void SwivexHost::PaintOn(QImage& image, const TRect& area) {
     if (clip.Empty() || image.format() != QImage::Format_ARGB32_Premultiplied) {
         return;
     }
-    for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        std::fill(row + clip.Left, row + clip.Right, 0u);
-    }
     // The canvas writes 0xFF into the fourth byte of every pixel it sets, so what the
     // control paints is opaque and the rest stays see-through.
     TCanvas canvas(image);
+    const TRect device = canvas.ToDevice(clip).Intersected({0, 0, image.width(), image.height()});
+    for (int32_t y = device.Top; y < device.Bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::fill(row + device.Left, row + device.Right, 0u);
+    }
     PaintControls(canvas, clip);
 }
 

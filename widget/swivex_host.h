@@ -25,9 +25,10 @@ public:
     // Host and control take the new size together.
     void SetClientSize(int32_t width, int32_t height);
 
-    // Paints area (client coordinates) of image, which has the host's size and the format
-    // ARGB32_Premultiplied: the area is cleared to see-through, then the control paints on
-    // it; every pixel the control sets is opaque.
+    // Paints area (client coordinates) of image, which has the host's size in device pixels
+    // (its devicePixelRatio says how many) and the format ARGB32_Premultiplied: the area is
+    // cleared to see-through, then the control paints on it; every pixel the control sets is
+    // opaque.
     void PaintOn(QImage& image, const TRect& area);
 
     void InvalidateRect(const TRect& clientRect) override;

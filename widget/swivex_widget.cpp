@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/device_pixels.h"
 #include "core/drag_angle.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
@@ -244,17 +245,28 @@ void SwivexWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void SwivexWidget::paintEvent(QPaintEvent* event) {
+    // The picture is computed at device resolution: a buffer of the widget's size in device
+    // pixels that says its ratio, so Qt copies it one to one.
     QImage& buffer = parts_->buffer;
-    if (buffer.size() != size()) {
-        buffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize(static_cast<int>(swivex::DeviceEdge(width(), ratio)),
+                           static_cast<int>(swivex::DeviceEdge(height(), ratio)));
+    if (buffer.size() != deviceSize) {
+        buffer = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
     }
     if (buffer.isNull()) {
         return; // no memory for the widget's pixels: nothing can be shown
     }
+    buffer.setDevicePixelRatio(ratio);
     const QRect area = event->rect() & rect();
     Guarded([&] { parts_->host->PaintOn(buffer, RectOf(area)); });
     QPainter painter(this);
-    painter.drawImage(area.topLeft(), buffer, area);
+    if (ratio == 1.0) {
+        painter.drawImage(area.topLeft(), buffer, area);
+    } else {
+        painter.setClipRect(area);
+        painter.drawImage(QPointF(0, 0), buffer);
+    }
     if (parts_->interactive && hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);

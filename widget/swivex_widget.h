@@ -2,7 +2,9 @@
 // SwivexWidget: the exact turning picture control as an ordinary QWidget.
 //
 // The widget shows its picture exactly as TSwivex paints it: the same pixels for the same
-// picture, angle, flags and size at a device pixel ratio of 1. Parts of the widget that the
+// picture, angle, flags and size. On a screen of device pixel ratio d (1.5, 2, ...) the
+// picture is computed straight at device resolution, for the widget's rectangle scaled by d
+// with each edge rounded the same way, so it is as sharp as the screen. Parts of the widget that the
 // picture does not cover (and the see-through corners of a transparent picture) show what
 // lies behind the widget.
 //
