@@ -61,6 +61,8 @@ void TForm::DoCreate() {
 
 bool TForm::Showing() const { return Widget() && Widget()->isVisible(); }
 
+bool ProgramPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 QPoint CentredFramePosition(const QRect& area, const QSize& clientSize, const QMargins& frame) {
     const QSize outer(clientSize.width() + frame.left() + frame.right(),
                       clientSize.height() + frame.top() + frame.bottom());
@@ -75,6 +77,9 @@ void TForm::Show() {
     Widget()->setMinimumSize(limits.MinWidth, limits.MinHeight);
     Widget()->setMaximumSize(limits.MaxWidth > 0 ? limits.MaxWidth : QWIDGETSIZE_MAX,
                              limits.MaxHeight > 0 ? limits.MaxHeight : QWIDGETSIZE_MAX);
+    // A Wayland compositor places windows itself and never tells a client where: there the
+    // window goes where the compositor puts it, and nothing is asked of it.
+    if (!placed_ && !ProgramPlacesWindows()) placed_ = true;
     if (!placed_) {
         placed_ = true;
         QScreen* screen = QGuiApplication::primaryScreen();

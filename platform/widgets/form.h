@@ -20,6 +20,8 @@ enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poS
 // in area, for a client area of clientSize inside the given frame margins; move() places
 // the frame's corner, so half the frame's size is taken off the centre.
 QPoint CentredFramePosition(const QRect& area, const QSize& clientSize, const QMargins& frame);
+// Whether the window system lets a program place its windows (not so under Wayland).
+bool ProgramPlacesWindows();
 
 class TForm : public TSurfaceControl {
 public:
