@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face
   clang libclang-rt-14-dev             # libFuzzer targets
   xvfb xauth x11-utils xdotool imagemagick  # the smoke test of the real window and screenshots
+  weston qt6-wayland                   # the smoke test under a headless Wayland compositor
   locales                              # a decimal-comma locale that the number tests compile
 )
 
