@@ -199,16 +199,10 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     const PixelSurface s = Surface();
-    if (scale_ == 1.0) {
-        const TRect d = DeviceRect(x, y, x, y);
-        PlotDevice(s, d.Left, d.Top, PixelFromColor(color) | s.fourthByte, 1);
-    } else {
-        // A logical pixel covers a block of device pixels.
-        const int64_t x1 = int64_t{x} + 1, y1 = int64_t{y} + 1;
-        if (x1 > INT32_MAX || y1 > INT32_MAX) return;
-        FillDeviceRect(s, DeviceRect(x, y, static_cast<int32_t>(x1), static_cast<int32_t>(y1)),
-                       PixelFromColor(color) | s.fourthByte);
-    }
+    // A logical pixel covers a block of device pixels (one at ratio 1).
+    const int64_t l = SurfaceX(x), t = SurfaceY(y);
+    PlotBlock(s, l, t, PixelFromColor(color) | s.fourthByte, static_cast<int32_t>(SurfaceX(int64_t{x} + 1) - l),
+              static_cast<int32_t>(SurfaceY(int64_t{y} + 1) - t));
     Touched();
 }
 

@@ -161,8 +161,8 @@ private:
     void StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap);
     TRect VisibleBounds(const PixelSurface& s) const; // device pixels drawing may touch
     void FillDeviceRect(const PixelSurface& s, const TRect& device, uint32_t pixel);
-    void PlotDevice(const PixelSurface& s, int32_t x, int32_t y, uint32_t pixel, int32_t size);
-    void PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t size); // top-left at (x, y)
+    // A width x height block of device pixels with its top-left at (x, y), clipped.
+    void PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t width, int32_t height);
     void Touched(); // the pixels changed: tells the owning bitmap
 
     TBitmap* owner_ = nullptr;

@@ -1,6 +1,7 @@
 // Shapes drawn pixel by pixel on the canvas's surface: rectangles, ellipses and lines.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <tuple>
@@ -28,23 +29,6 @@ std::span<const int32_t> PenPattern(TPenStyle style) {
     }
 }
 
-// The pattern at device resolution: every on and off length scaled like a pen width.
-struct DevicePattern {
-    std::array<int32_t, 6> lengths{};
-    std::size_t count = 0;
-    std::span<const int32_t> Span() const { return {lengths.data(), count}; }
-};
-
-DevicePattern PenPatternAt(TPenStyle style, double ratio) {
-    const auto pattern = PenPattern(style);
-    DevicePattern scaled;
-    scaled.count = pattern.size();
-    for (std::size_t k = 0; k < pattern.size(); ++k) {
-        scaled.lengths[k] = DeviceLength(pattern[k], ratio);
-    }
-    return scaled;
-}
-
 // Whether the pen pattern draws the pixel at this distance (in pixels) from the start of
 // the path; a solid pen always does. Closed form, so only visible pixels need visiting.
 bool PatternOn(std::span<const int32_t> pattern, int64_t offset) {
@@ -61,6 +45,15 @@ bool PatternOn(std::span<const int32_t> pattern, int64_t offset) {
         phase -= pattern[k];
     }
     return false;
+}
+
+// The same at device resolution: the device pixel at this distance lies in logical pixel
+// offset / ratio of the path, so dashes keep their logical lengths and phase at any ratio.
+bool PatternOnAt(std::span<const int32_t> pattern, int64_t offset, double ratio) {
+    if (pattern.empty() || ratio == 1.0) {
+        return PatternOn(pattern, offset);
+    }
+    return PatternOn(pattern, static_cast<int64_t>(std::floor(static_cast<double>(offset) / ratio)));
 }
 
 struct EllipseBox {
@@ -90,22 +83,10 @@ struct EllipseBox {
 
 } // namespace
 
-void TCanvas::PlotDevice(const PixelSurface& s, int32_t x, int32_t y, uint32_t pixel, int32_t size) {
-    const int32_t x0 = x - (size - 1) / 2, y0 = y - (size - 1) / 2;
-    for (int32_t row = y0; row < y0 + size; ++row) {
-        ForEachVisibleRun(s, row, x0, x0 + size, [&](int32_t a, int32_t b) {
-            uint32_t* line = s.Row(row);
-            for (int32_t i = a; i < b; ++i) {
-                line[i] = pixel;
-            }
-        });
-    }
-}
-
-void TCanvas::PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t size) {
+void TCanvas::PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t width, int32_t height) {
     static constexpr int64_t kFar = (int64_t{1} << 30) - 1;
     auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, -kFar, kFar)); };
-    FillDeviceRect(s, {clamp(x), clamp(y), clamp(x + size), clamp(y + size)}, pixel);
+    FillDeviceRect(s, {clamp(x), clamp(y), clamp(x + width), clamp(y + height)}, pixel);
 }
 
 void TCanvas::FillDeviceRect(const PixelSurface& s, const TRect& r, uint32_t pixel) {
@@ -133,7 +114,8 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
     const PixelSurface s = Surface();
     const TRect d = DeviceRect(left, top, right, bottom);
     const bool outline = pen_.Style() != psClear && d.Width() > 0 && d.Height() > 0;
-    const int32_t pw = outline ? DeviceLength(std::max(1, pen_.Width())) : 0;
+    // A frame thinner than two pens is all pen.
+    const int32_t pw = outline ? std::min({DeviceLength(std::max(1, pen_.Width())), d.Width(), d.Height()}) : 0;
     if (brush_.Style() == bsSolid) {
         FillDeviceRect(s, {d.Left + pw, d.Top + pw, d.Right - pw, d.Bottom - pw}, PixelFromColor(brush_.Color()) | s.fourthByte);
     }
@@ -146,18 +128,21 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
             FillDeviceRect(s, {std::max(d.Left, d.Right - pw), d.Top, d.Right, d.Bottom}, pixel);
         } else {
             // One pattern around the frame, clockwise from the top-left corner; only the
-            // visible stretch of each side is walked.
-            // At device resolution a one-pixel pen is pw pixels wide: each pattern pixel is
-            // drawn as a pw x pw block inside the frame.
-            const DevicePattern devicePattern = PenPatternAt(pen_.Style(), scale_);
-            const auto pattern = devicePattern.Span();
+            // visible stretch of each side is walked. At device resolution the pen is pw
+            // pixels wide: each step of the pattern is a strip one pixel long and pw across,
+            // so a dash ends where its logical end lies and every frame pixel is drawn once.
+            const auto pattern = PenPattern(pen_.Style());
             const TRect v = VisibleBounds(s);
-            // Unclamped, so that the pattern keeps its phase.
+            // Unclamped, so that the pattern keeps its phase. (l, t) and (r, b) are the
+            // top-left pixels of the corner squares.
             const int64_t l = SurfaceX(left), t = SurfaceY(top);
             const int64_t r = SurfaceX(right) - pw, b = SurfaceY(bottom) - pw;
             const int64_t w = r - l, h = b - t; // side lengths between corners
+            const int64_t far = pw - 1;
+            // Steps k in [0, length) put a strip at (x0 + k dx, y0 + k dy), pw long across
+            // the direction of travel (towards the inside of the frame).
             auto side = [&](int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t length, int64_t offset) {
-                // Steps k in [0, length) put the pixel at (x0 + k dx, y0 + k dy).
+                const int32_t sw = dx != 0 ? 1 : pw, sh = dx != 0 ? pw : 1;
                 int64_t k0 = 0, k1 = length;
                 auto limit = [&](int64_t start, int64_t step, int64_t lo, int64_t hi) {
                     if (step == 0) {
@@ -170,20 +155,20 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
                         k1 = std::min(k1, start - lo + 1);
                     }
                 };
-                limit(x0, dx, v.Left - pw + 1, v.Right);
-                limit(y0, dy, v.Top - pw + 1, v.Bottom);
+                limit(x0, dx, v.Left - sw + 1, v.Right);
+                limit(y0, dy, v.Top - sh + 1, v.Bottom);
                 for (int64_t k = k0; k < k1; ++k) {
-                    if (PatternOn(pattern, offset + k)) {
-                        PlotBlock(s, x0 + k * dx, y0 + k * dy, pixel, pw);
+                    if (PatternOnAt(pattern, offset + k, scale_)) {
+                        PlotBlock(s, x0 + k * dx, y0 + k * dy, pixel, sw, sh);
                     }
                 }
             };
-            side(l, t, 1, 0, w, 0);
-            side(r, t, 0, 1, h, w);
-            side(r, b, -1, 0, w, w + h);
-            side(l, b, 0, -1, h, 2 * w + h);
-            if ((w <= 0 || h <= 0) && PatternOn(pattern, 0)) {
-                PlotBlock(s, r, b, pixel, pw); // one pixel wide or high
+            side(l, t, 1, 0, w, 0);                       // top, rightwards
+            side(r, t, 0, 1, h, w);                       // right, downwards
+            side(r + far, b, -1, 0, w, w + h);            // bottom, leftwards from the far column
+            side(l, b + far, 0, -1, h, 2 * w + h);        // left, upwards from the far row
+            if ((w <= 0 || h <= 0) && PatternOnAt(pattern, 0, scale_)) {
+                PlotBlock(s, r, b, pixel, pw, pw); // one pixel wide or high
             }
         }
     }
@@ -249,16 +234,31 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
     }
     const PixelSurface s = Surface();
     const uint32_t pixel = PixelFromColor(pen_.Color()) | s.fourthByte;
-    const int32_t size = DeviceLength(std::max(1, pen_.Width()));
+    // The pen's mark at each step: size pixels across the line, offset as the logical pen's
+    // centring scales; along the line one logical step is DeviceLength(1) device steps, so
+    // the mark is shorter by the difference and the line ends where its logical end lies.
+    const int32_t width = std::max(1, pen_.Width());
+    const int32_t size = DeviceLength(width);
+    const int32_t offset = DeviceLength((width - 1) / 2);
+    const int32_t along = std::max(1, size - DeviceLength(1) + 1);
     // In device coordinates: along the major axis one pixel per step, every step but the
     // last; on the minor axis the pixel nearest the ideal line, halves rounded away from the
     // start. Only the steps whose major coordinate can reach the visible area are visited.
-    const int64_t x0 = SurfaceX(from.X), y0 = SurfaceY(from.Y);
-    const int64_t x1 = SurfaceX(x), y1 = SurfaceY(y);
+    // The direction is the logical one. Walking backwards along the major axis the walk
+    // starts on the last device pixel of the first logical pixel and stops at the last one
+    // of the end pixel, so that the line covers the device span of the logical pixels it
+    // covers; at ratio 1 these are the logical pixels themselves.
+    const int64_t sx = from.X < x ? 1 : -1, sy = from.Y < y ? 1 : -1;
+    const bool xMajor = std::llabs(int64_t{x} - from.X) >= std::llabs(int64_t{y} - from.Y);
+    auto device = [&](int64_t logical, bool backwardsMajor, bool isX) {
+        const int64_t back = backwardsMajor ? 1 : 0;
+        return (isX ? SurfaceX(logical + back) : SurfaceY(logical + back)) - back;
+    };
+    const int64_t x0 = device(from.X, xMajor && sx < 0, true), x1 = device(x, xMajor && sx < 0, true);
+    const int64_t y0 = device(from.Y, !xMajor && sy < 0, false), y1 = device(y, !xMajor && sy < 0, false);
     const int64_t adx = std::llabs(x1 - x0), ady = std::llabs(y1 - y0);
-    const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const bool xMajor = adx >= ady;
-    const int64_t steps = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const int64_t steps = xMajor ? adx : ady;
+    const int64_t minor = std::min(steps, xMajor ? ady : adx); // rounding can add one at fractional ratios
     if (steps == 0) {
         return;
     }
@@ -274,16 +274,15 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
         k0 = std::max(k0, start - hi + 1);
         k1 = std::min(k1, start - lo + 1);
     }
-    const DevicePattern devicePattern = PenPatternAt(pen_.Style(), scale_);
-    const auto pattern = devicePattern.Span();
+    const auto pattern = PenPattern(pen_.Style());
     for (int64_t k = k0; k < k1; ++k) {
-        if (!PatternOn(pattern, k)) continue;
+        if (!PatternOnAt(pattern, k, scale_)) continue;
         // k * minor / steps to the nearest integer; the product needs more than 64 bits
         const int64_t m = static_cast<int64_t>((static_cast<__int128>(2 * k) * minor + steps) / (2 * steps));
         const int64_t px = xMajor ? x0 + k * sx : x0 + m * sx;
         const int64_t py = xMajor ? y0 + m * sy : y0 + k * sy;
         if (px >= v.Left - margin && px < v.Right + margin && py >= v.Top - margin && py < v.Bottom + margin) {
-            PlotDevice(s, static_cast<int32_t>(px), static_cast<int32_t>(py), pixel, size);
+            PlotBlock(s, px - offset, py - offset, pixel, xMajor ? along : size, xMajor ? size : along);
         }
     }
     Touched();
