@@ -42,7 +42,6 @@ TSwivex::~TSwivex() {
     sourceBitmap_ = nullptr;
     ownsSourceBitmap_ = false;
     rotatedBitmap_.reset();
-    shown_.reset();
     picture_.reset();
 }
 
@@ -268,27 +267,6 @@ const TBitmap& TSwivex::RotatedBitmap() const {
     return *rotatedBitmap_;
 }
 
-const TBitmap& TSwivex::ShownBitmap(const TRect& dest, const TRect& bounds) {
-    // The platform clips a control to its bounds, so nothing outside them is ever shown.
-    const TRect window = dest.Intersected(bounds).Moved(-dest.Left, -dest.Top);
-    if (!shown_) {
-        shown_ = std::make_unique<TBitmap>();
-    }
-    // The pixels depend on the rectangle's size and the window within it, not on where the
-    // rectangle lies: moving the control copies the kept pixels again.
-    if (shownFor_.generation != turn_.generation || shownFor_.width != dest.Width() ||
-        shownFor_.height != dest.Height() || shownFor_.window != window) {
-        // Memory is kept from the last result while it is large enough.
-        PixelBuffer32& pixels = shown_->Pixels();
-        const StretchTarget target{dest.Width(), dest.Height(), window};
-        RotateStretched(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel, target, pixels);
-        shown_->SetTransparentColor(turn_.fill);
-        shownFor_ = {turn_.generation, dest.Width(), dest.Height(), window};
-    }
-    shown_->SetTransparent(turn_.transparent);
-    return *shown_;
-}
-
 bool TSwivex::CanAutoSize(int32_t& newWidth, int32_t& newHeight) {
     if (InState(csDesigning) && diagonalSize_ == 0) {
         return true;
@@ -376,18 +354,24 @@ void TSwivex::Paint() {
     TCanvas& canvas = Canvas();
     if (!TurnEmpty() && sourceBitmap_) {
         // The same pixels as stretching the whole turned bitmap into the destination
-        // rectangle in device pixels, already at the size shown: drawn one to one.
+        // rectangle in device pixels, computed at that size straight onto the surface. The
+        // platform clips a control to its bounds, so nothing outside them is computed.
         const TRect dest = canvas.ToDevice(GetDestRect());
-        const TBitmap& shown = ShownBitmap(dest, canvas.ToDevice({0, 0, Width(), Height()}));
-        const TRect at = shownFor_.window.Moved(dest.Left, dest.Top);
+        const TRect shown = dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
+        const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
+                                   {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+        const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+            turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+        };
         if (turn_.transparent) {
-            canvas.StretchDrawDevice(at, shown);
+            // The fill is the key: uncovered corners and the picture's own key show through.
+            canvas.DrawDeviceRuns(shown, make, PixelFromColor(turn_.fill & 0xFFFFFF));
         } else {
             // Restored on every way out, so no other control ever sees the outline.
             TSavedDC saved(canvas);
             canvas.SelectClipRgn(OutlineRegionFor(dest));
             canvas.IntersectClipRect(0, 0, Width(), Height());
-            canvas.StretchDrawDevice(at, shown);
+            canvas.DrawDeviceRuns(shown, make);
         }
     }
     if (InState(csDesigning)) {

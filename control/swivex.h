@@ -2,11 +2,12 @@
 // TSwivex: a windowless control that shows its picture turned by any angle, fitted into its
 // area, with the corners the turn adds either see-through (Transparent) or clipped away.
 //
-// The picture is turned only when it or the angle changes, never while painting, and only at
-// the size it is shown: the visible part of the destination rectangle is computed straight
-// from the picture's pixels and kept until the turn, the rectangle or the control's size
-// changes, and so are the destination rectangle and the clip outline. The whole turned
-// bitmap is made only when something asks for it.
+// The picture is turned only at the size it is shown: painting computes the pixels of the
+// destination rectangle that the surface's clip lets through straight from the picture's
+// pixels onto the surface, with no bitmap in between (this costs about what copying a kept
+// result would, and spares its memory and the second pass). The destination rectangle and
+// the clip outline are kept until the turn, the rectangle or the control's size changes.
+// The whole turned bitmap is made only when something asks for it.
 //
 // On a surface of device pixel ratio d the destination rectangle (logical, control
 // coordinates) is taken to device pixels by the canvas's rule, and the turned picture and its
@@ -95,9 +96,6 @@ private:
     // Settles the turn in force (angle, turned size, fill) from the source bitmap; makes no
     // pixels.
     void SettleTurn();
-    // The turned picture stretched into dest, for the part of dest inside bounds (both device
-    // coordinates); made again only when the turn, dest or bounds changed.
-    const TBitmap& ShownBitmap(const TRect& dest, const TRect& bounds);
     // The outline for the destination rectangle in device coordinates; kept while the
     // cache bit holds and the rectangle is the same.
     const TRegion* OutlineRegionFor(const TRect& deviceDest);
@@ -132,15 +130,6 @@ private:
     };
     Turn turn_;
     mutable std::unique_ptr<TBitmap> rotatedBitmap_; // made from turn_ when asked for
-    // What painting copies: the part of the destination rectangle inside the control.
-    struct Shown {
-        uint64_t generation = 0;
-        int32_t width = 0; // the destination rectangle's size in device pixels
-        int32_t height = 0;
-        TRect window; // the part computed, from the rectangle's top-left corner
-    };
-    std::unique_ptr<TBitmap> shown_;
-    Shown shownFor_;
     bool ownsSourceBitmap_ = false;
     TRect destRect_;
     HRGN outlineRegion_;

@@ -32,51 +32,29 @@ kernel::MappedSampler ChooseSampler(SamplingInstructions instructions) {
 
 } // namespace
 
-void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
-                     const StretchTarget& target, PixelBuffer32& out, SamplingInstructions instructions) {
-    CheckRotationSource(source);
-    const TRect window = target.window.Intersected({0, 0, target.destWidth, target.destHeight});
-    if (window.Empty() || !std::isfinite(angleDegrees)) {
-        MakeEmpty(out);
-        return;
-    }
-    const FixedRotation f = ComputeFixedRotation(angleDegrees);
-    const kernel::SamplingPlan plan = kernel::PlanTurn(source, f, fill);
-    if (plan.outWidth == 0 || plan.outHeight == 0) {
-        MakeEmpty(out);
-        return;
-    }
-    const int32_t w = window.Width(), h = window.Height();
-    // Per window column: the turned column it shows, and that column's share of the sums
-    // u = x*C - y*S and v = x*S + y*C. Wrapped to 32 bits: the sums of in-picture pixels fit.
-    // Allocated before out is sized (whose own resize changes nothing when it fails), so that
-    // a failed allocation leaves out as it was.
-    std::vector<int32_t> turnedColumn(static_cast<std::size_t>(w));
-    std::vector<uint32_t> columnU(static_cast<std::size_t>(w)), columnV(static_cast<std::size_t>(w));
-    out.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)); // every pixel is written below
-    out.width = w;
-    out.height = h;
-    for (int32_t k = 0; k < w; ++k) {
-        const int32_t tc = NearestIndex(window.Left + k, plan.outWidth, target.destWidth);
-        const int64_t x = int64_t{tc} + plan.firstX;
-        turnedColumn[static_cast<std::size_t>(k)] = tc;
-        columnU[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.cos16);
-        columnV[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.sin16);
-    }
+// What a stretched turn needs for any row: the plan and, per window column, the turned
+// column it shows and that column's share of the sums u = x*C - y*S and v = x*S + y*C
+// (wrapped to 32 bits: the sums of in-picture pixels fit).
+struct StretchedTurn::Impl {
+    kernel::SamplingPlan plan;
+    int32_t destHeight = 0;
+    int32_t left = 0; // the first window column
+    std::vector<int32_t> turnedColumn;
+    std::vector<uint32_t> columnU, columnV;
+    const uint32_t* centre = nullptr;
+    kernel::MappedSampler sampler = nullptr;
 
-    const uint32_t* centre = kernel::TurningPoint(plan);
-    const kernel::MappedSampler sampler = ChooseSampler(instructions);
-
-    // Row j of the window: the turned row it shows, its window columns in the picture and
-    // the row's share of the sums.
+    // Row `row` of the rectangle (from its top): the turned row it shows (from the bottom),
+    // its window columns in the picture, [begin, end) counted from the window's left, and the
+    // row's share of the sums.
     struct RowSpan {
-        int32_t row = 0;
+        int32_t row = -1;
         int32_t begin = 0, end = 0;
         uint32_t u = 0, v = 0;
     };
-    auto spanOf = [&](int32_t j) {
+    RowSpan SpanOf(int32_t row) const {
         RowSpan span;
-        span.row = plan.outHeight - 1 - NearestIndex(window.Top + j, plan.outHeight, target.destHeight);
+        span.row = plan.outHeight - 1 - NearestIndex(row, plan.outHeight, destHeight);
         // The turned row's in-picture columns are one range, and the column map is monotone,
         // so the window columns that show them are one range too.
         const kernel::ColumnRange inside = kernel::InsideColumns(plan, span.row);
@@ -90,30 +68,98 @@ void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint
         span.u = static_cast<uint32_t>(-y * plan.sin16);
         span.v = static_cast<uint32_t>(y * plan.cos16);
         return span;
-    };
+    }
+    // Window columns [a, b) of the row into out[0 .. b - a): fill outside the picture.
+    void Write(const RowSpan& span, int32_t a, int32_t b, uint32_t* out) const {
+        const int32_t inA = std::clamp(span.begin, a, b), inB = std::clamp(span.end, inA, b);
+        kernel::FillPixels(out, inA - a, plan.fill);
+        if (inA < inB) {
+            sampler(centre, plan.sourceWidth, span.u, span.v, columnU.data() + inA, columnV.data() + inA,
+                    out + (inA - a), inB - inA);
+        }
+        kernel::FillPixels(out + (inB - a), b - inB, plan.fill);
+    }
+};
+
+StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
+                             const StretchTarget& target, SamplingInstructions instructions) {
+    CheckRotationSource(source);
+    const TRect window = target.window.Intersected({0, 0, target.destWidth, target.destHeight});
+    if (window.Empty() || !std::isfinite(angleDegrees)) {
+        return;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->plan = kernel::PlanTurn(source, ComputeFixedRotation(angleDegrees), fill);
+    const kernel::SamplingPlan& plan = impl->plan;
+    if (plan.outWidth == 0 || plan.outHeight == 0) {
+        return;
+    }
+    const int32_t w = window.Width();
+    impl->destHeight = target.destHeight;
+    impl->left = window.Left;
+    impl->turnedColumn.resize(static_cast<std::size_t>(w));
+    impl->columnU.resize(static_cast<std::size_t>(w));
+    impl->columnV.resize(static_cast<std::size_t>(w));
+    for (int32_t k = 0; k < w; ++k) {
+        const int32_t tc = NearestIndex(window.Left + k, plan.outWidth, target.destWidth);
+        const int64_t x = int64_t{tc} + plan.firstX;
+        impl->turnedColumn[static_cast<std::size_t>(k)] = tc;
+        impl->columnU[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.cos16);
+        impl->columnV[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.sin16);
+    }
+    impl->centre = kernel::TurningPoint(plan);
+    impl->sampler = ChooseSampler(instructions);
+    impl_ = std::move(impl);
+    columns_ = {window.Left, 0, window.Right, target.destHeight};
+}
+
+StretchedTurn::~StretchedTurn() = default;
+
+void StretchedTurn::WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* out) const {
+    if (!impl_ || row < 0 || row >= columns_.Bottom || begin >= end) {
+        return;
+    }
+    begin = std::max(begin, columns_.Left);
+    end = std::min(end, columns_.Right);
+    if (begin < end) {
+        impl_->Write(impl_->SpanOf(row), begin - impl_->left, end - impl_->left, out);
+    }
+}
+
+void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
+                     const StretchTarget& target, PixelBuffer32& out, SamplingInstructions instructions) {
+    // Made before out is sized (whose own resize changes nothing when it fails), so that a
+    // failed allocation leaves out as it was.
+    const StretchedTurn turn(source, angleDegrees, fill, target, instructions);
+    if (turn.Empty()) {
+        MakeEmpty(out);
+        return;
+    }
+    const StretchedTurn::Impl& t = *turn.impl_;
+    const TRect window = target.window.Intersected({0, 0, target.destWidth, target.destHeight});
+    const int32_t w = window.Width(), h = window.Height();
+    out.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)); // every pixel is written below
+    out.width = w;
+    out.height = h;
     // A large source is read about one cache line per window pixel; the lines of the next row
     // are asked for while this one is gathered (some 15 % less time at 6000 x 4000).
-    const bool prefetch = kernel::PrefetchesSource(plan);
+    const bool prefetch = kernel::PrefetchesSource(t.plan);
 
-    RowSpan span = spanOf(0);
+    StretchedTurn::Impl::RowSpan span = t.SpanOf(window.Top);
     int32_t previousRow = -1;
     for (int32_t j = 0; j < h; ++j) {
-        const RowSpan next = j + 1 < h ? spanOf(j + 1) : RowSpan{};
+        const auto next = j + 1 < h ? t.SpanOf(window.Top + j + 1) : StretchedTurn::Impl::RowSpan{};
         uint32_t* line = out.pixels.data() + static_cast<std::size_t>(h - 1 - j) * static_cast<std::size_t>(w);
         if (span.row == previousRow) {
             // Enlarged: the same turned row as the line above, which lies next in memory.
             std::memcpy(line, line + w, static_cast<std::size_t>(w) * sizeof(uint32_t));
         } else {
             if (prefetch && next.row != span.row && next.begin < next.end) {
-                kernel::detail::PrefetchMapped(centre, plan.sourceWidth, next.u, next.v, columnU.data() + next.begin,
-                                               columnV.data() + next.begin, next.end - next.begin);
+                kernel::detail::PrefetchMapped(t.centre, t.plan.sourceWidth, next.u, next.v,
+                                               t.columnU.data() + next.begin, t.columnV.data() + next.begin,
+                                               next.end - next.begin);
             }
-            kernel::FillPixels(line, span.begin, plan.fill);
-            kernel::FillPixels(line + span.end, w - span.end, plan.fill);
-            if (span.begin < span.end) {
-                sampler(centre, plan.sourceWidth, span.u, span.v, columnU.data() + span.begin,
-                        columnV.data() + span.begin, line + span.begin, span.end - span.begin);
-            }
+            t.Write(span, 0, w, line);
             previousRow = span.row;
         }
         span = next;

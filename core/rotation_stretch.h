@@ -4,6 +4,7 @@
 // the size on screen, not the size of the picture. Standard library only.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/geometry.h"
 #include "core/pixels.h"
@@ -33,5 +34,36 @@ struct StretchTarget {
 void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
                      const StretchTarget& target, PixelBuffer32& out,
                      SamplingInstructions instructions = SamplingInstructions::Best);
+
+// The same pixels, written run by run wherever the caller wants them: straight into a
+// window's surface through its clip, with no bitmap in between. Prepared once per turn and
+// destination (the column map of the window's columns); then any run of any row costs its
+// pixels. The source must outlive the object and stay unchanged.
+class StretchedTurn {
+public:
+    // The columns target.window.Left .. Right - 1 (clipped to the rectangle) can be written,
+    // in every row of the rectangle. Checks the source with CheckRotationSource; throws
+    // std::bad_alloc when memory runs out. Empty() when the angle is not finite, the turn is
+    // empty or the window misses the rectangle.
+    StretchedTurn(const PixelBuffer32& source, long double angleDegrees, uint32_t fill, const StretchTarget& target,
+                  SamplingInstructions instructions = SamplingInstructions::Best);
+    ~StretchedTurn();
+    StretchedTurn(const StretchedTurn&) = delete;
+    StretchedTurn& operator=(const StretchedTurn&) = delete;
+
+    bool Empty() const { return columns_.Empty(); }
+    // The destination columns that can be written, [Left, Right), all rows of the rectangle.
+    const TRect& Columns() const { return columns_; }
+    // Writes the pixels of destination row `row` (from the rectangle's top), columns
+    // [begin, end) within Columns(), to out[0 .. end - begin).
+    void WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* out) const;
+
+private:
+    friend void RotateStretched(const PixelBuffer32&, long double, uint32_t, const StretchTarget&, PixelBuffer32&,
+                                SamplingInstructions);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    TRect columns_;
+};
 
 } // namespace swivex

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,14 @@ public:
     // pixel for one pixel when the sizes agree, so a picture made at device size is shown
     // exactly as made.
     void StretchDrawDevice(const TRect& device, const TBitmap& bitmap);
+    // Pixels made run by run straight on the surface, with no bitmap in between: for every
+    // visible run of the device rectangle's rows, make(y, begin, end, out) writes the pixels
+    // of device row y, columns [begin, end), to out[0 .. end - begin) (device coordinates as
+    // those of the clip region). With a key, the pixels whose red, green and blue equal the
+    // key's are see-through: what lies beneath stays, as StretchDraw leaves it for a
+    // transparent bitmap.
+    using RunMaker = std::function<void(int32_t y, int32_t begin, int32_t end, uint32_t* out)>;
+    void DrawDeviceRuns(const TRect& device, const RunMaker& make, std::optional<uint32_t> key = std::nullopt);
 
 private:
     friend class TBitmap;

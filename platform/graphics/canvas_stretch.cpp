@@ -2,6 +2,7 @@
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -48,6 +49,45 @@ void TCanvas::StretchDrawDevice(const TRect& device, const TBitmap& bitmap) {
     const int64_t left = int64_t{device.Left} - surface_.deviceOffset.X;
     const int64_t top = int64_t{device.Top} - surface_.deviceOffset.Y;
     StretchOnSurface(left, top, int64_t{device.Right} - device.Left, int64_t{device.Bottom} - device.Top, bitmap);
+}
+
+void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, std::optional<uint32_t> key) {
+    const PixelSurface s = Surface();
+    if (s.Empty() || device.Empty()) {
+        return;
+    }
+    const TPoint o = surface_.deviceOffset;
+    const TRect v = VisibleBounds(s);
+    const TRect r = device.Moved(-o.X, -o.Y).Intersected(v);
+    if (r.Empty()) {
+        return;
+    }
+    constexpr uint32_t kRgb = 0x00FFFFFF;
+    std::vector<uint32_t> scratch(key ? static_cast<std::size_t>(r.Width()) : 0);
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        uint32_t* line = s.Row(y);
+        ForEachVisibleRun(s, y, r.Left, r.Right, [&](int32_t a, int32_t b) {
+            if (!key) {
+                make(y + o.Y, a + o.X, b + o.X, line + a);
+                if (s.fourthByte != 0) {
+                    CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
+                }
+                return;
+            }
+            // See-through pixels keep what lies beneath: made aside, then copied in runs.
+            uint32_t* made = scratch.data();
+            make(y + o.Y, a + o.X, b + o.X, made);
+            const uint32_t see = *key & kRgb;
+            for (int32_t i = 0; i < b - a;) {
+                while (i < b - a && (made[i] & kRgb) == see) ++i;
+                int32_t j = i;
+                while (j < b - a && (made[j] & kRgb) != see) ++j;
+                CopyWithFourthByte(line + a + i, made + i, j - i, s.fourthByte);
+                i = j;
+            }
+        });
+    }
+    Touched();
 }
 
 void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap) {

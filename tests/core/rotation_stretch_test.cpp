@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "core/rotation_stretch.h"
 #include "tests/core/instruction_sets.h"
@@ -69,6 +71,54 @@ TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchOnRandomCases) {
                           << target.window.Right << ", " << target.window.Bottom << "): got "
                           << reused.width << " x " << reused.height << ", want " << want.width
                           << " x " << want.height;
+        }
+    }
+}
+
+// StretchedTurn writes the same pixels run by run, in any order, as a window surface's clip
+// asks for them: random runs of random rows, each compared with the reference window.
+TEST_P(RotateStretchedOn, RunsWrittenOneByOneMatchTheWindow) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    int failures = 0;
+    for (int i = 0; i < 600 && failures < 5; ++i) {
+        const int32_t width = Between(rng, 1, rng() % 4 == 0 ? 200 : 30);
+        const int32_t height = Between(rng, 1, rng() % 4 == 0 ? 200 : 30);
+        const long double angle = RandomAngle(rng);
+        const uint32_t fill = static_cast<uint32_t>(rng());
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        StretchTarget target;
+        target.destWidth = Between(rng, 1, 300);
+        target.destHeight = Between(rng, 1, 300);
+        const int32_t l = Between(rng, -20, target.destWidth);
+        target.window = {l, 0, l + Between(rng, 0, target.destWidth + 40), target.destHeight};
+        const StretchedTurn turn(source, angle, fill, target, Instructions());
+        const PixelBuffer32 whole = reference::StretchWindow(reference::RotatePixels(source, angle, fill),
+                                                             target.destWidth, target.destHeight, target.window);
+        if (turn.Empty()) {
+            if (whole.width != 0 && whole.height != 0) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << ": empty, but the window has " << whole.width << " x " << whole.height;
+            }
+            continue;
+        }
+        const TRect cols = turn.Columns();
+        ASSERT_EQ(cols.Width(), whole.width) << "case " << i;
+        std::vector<uint32_t> run;
+        for (int k = 0; k < 20; ++k) {
+            const int32_t row = Between(rng, 0, target.destHeight - 1);
+            const int32_t a = Between(rng, cols.Left, cols.Right - 1), b = Between(rng, a + 1, cols.Right);
+            run.assign(static_cast<std::size_t>(b - a), 0xDEADBEEF);
+            turn.WriteRun(row, a, b, run.data());
+            const uint32_t* want = whole.pixels.data() + static_cast<std::size_t>(whole.height - 1 - row) * whole.width + (a - cols.Left);
+            if (!std::equal(run.begin(), run.end(), want)) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << ": row " << row << ", columns [" << a << ", " << b << ") of "
+                              << width << " x " << height << " at " << static_cast<double>(angle) << " into "
+                              << target.destWidth << " x " << target.destHeight;
+                break;
+            }
         }
     }
 }
