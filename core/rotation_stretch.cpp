@@ -37,6 +37,7 @@ kernel::MappedSampler ChooseSampler(SamplingInstructions instructions) {
 // (wrapped to 32 bits: the sums of in-picture pixels fit).
 struct StretchedTurn::Impl {
     kernel::SamplingPlan plan;
+    int32_t destWidth = 0;
     int32_t destHeight = 0;
     int32_t left = 0; // the first window column
     std::vector<int32_t> turnedColumn;
@@ -52,21 +53,32 @@ struct StretchedTurn::Impl {
         int32_t begin = 0, end = 0;
         uint32_t u = 0, v = 0;
     };
+    mutable RowSpan lastSpan; // the span last asked for (one object, one thread)
+    // The first window column (from the window's left, within [0, width]) that shows turned
+    // column c or one right of it: the least i with floor((2i + 1) NW / (2 destWidth)) >= c.
+    int32_t FirstShowing(int32_t c) const {
+        const __int128 n = plan.outWidth, d = destWidth; // 2 d c needs more than 64 bits
+        const __int128 num = 2 * d * c - n, den = 2 * n;
+        const int64_t first = num <= 0 ? 0 : static_cast<int64_t>((num + den - 1) / den);
+        return static_cast<int32_t>(std::clamp<int64_t>(first - left, 0, static_cast<int64_t>(turnedColumn.size())));
+    }
     RowSpan SpanOf(int32_t row) const {
         RowSpan span;
         span.row = plan.outHeight - 1 - NearestIndex(row, plan.outHeight, destHeight);
+        if (span.row == lastSpan.row) {
+            return lastSpan; // the rows of an enlarged picture, or runs of one row
+        }
         // The turned row's in-picture columns are one range, and the column map is monotone,
         // so the window columns that show them are one range too.
         const kernel::ColumnRange inside = kernel::InsideColumns(plan, span.row);
         if (inside.begin < inside.end) {
-            span.begin = static_cast<int32_t>(
-                std::lower_bound(turnedColumn.begin(), turnedColumn.end(), inside.begin) - turnedColumn.begin());
-            span.end = static_cast<int32_t>(
-                std::lower_bound(turnedColumn.begin(), turnedColumn.end(), inside.end) - turnedColumn.begin());
+            span.begin = FirstShowing(inside.begin);
+            span.end = FirstShowing(inside.end);
         }
         const int64_t y = int64_t{span.row} + plan.firstY;
         span.u = static_cast<uint32_t>(-y * plan.sin16);
         span.v = static_cast<uint32_t>(y * plan.cos16);
+        lastSpan = span;
         return span;
     }
     // Window columns [a, b) of the row into out[0 .. b - a): fill outside the picture.
@@ -95,6 +107,7 @@ StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegre
         return;
     }
     const int32_t w = window.Width();
+    impl->destWidth = target.destWidth;
     impl->destHeight = target.destHeight;
     impl->left = window.Left;
     impl->turnedColumn.resize(static_cast<std::size_t>(w));
@@ -124,6 +137,10 @@ void StretchedTurn::WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* 
     if (begin < end) {
         impl_->Write(impl_->SpanOf(row), begin - impl_->left, end - impl_->left, out);
     }
+}
+
+int32_t StretchedTurn::TurnedRowOf(int32_t row) const {
+    return impl_ ? NearestIndex(row, impl_->plan.outHeight, impl_->destHeight) : -1;
 }
 
 void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,

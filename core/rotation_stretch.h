@@ -38,7 +38,8 @@ void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint
 // The same pixels, written run by run wherever the caller wants them: straight into a
 // window's surface through its clip, with no bitmap in between. Prepared once per turn and
 // destination (the column map of the window's columns); then any run of any row costs its
-// pixels. The source must outlive the object and stay unchanged.
+// pixels. The source must outlive the object and stay unchanged. One thread at a time: it
+// remembers the row it last worked out.
 class StretchedTurn {
 public:
     // The columns target.window.Left .. Right - 1 (clipped to the rectangle) can be written,
@@ -57,6 +58,9 @@ public:
     // Writes the pixels of destination row `row` (from the rectangle's top), columns
     // [begin, end) within Columns(), to out[0 .. end - begin).
     void WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* out) const;
+    // The turned row that destination row `row` shows: rows that show the same one (an
+    // enlarged picture) hold the same pixels in the columns they share.
+    int32_t TurnedRowOf(int32_t row) const;
 
 private:
     friend void RotateStretched(const PixelBuffer32&, long double, uint32_t, const StretchTarget&, PixelBuffer32&,

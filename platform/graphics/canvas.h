@@ -145,7 +145,8 @@ public:
     // of device row y, columns [begin, end), to out[0 .. end - begin) (device coordinates as
     // those of the clip region). With a key, the pixels whose red, green and blue equal the
     // key's are see-through: what lies beneath stays, as StretchDraw leaves it for a
-    // transparent bitmap.
+    // transparent bitmap. Runs come row by row, top down; what a call wrote to its out stays
+    // there until the next call returns, so a maker may copy from it.
     using RunMaker = std::function<void(int32_t y, int32_t begin, int32_t end, uint32_t* out)>;
     void DrawDeviceRuns(const TRect& device, const RunMaker& make, std::optional<uint32_t> key = std::nullopt);
 
