@@ -15,7 +15,10 @@ for corpus in fuzz/corpus/*/; do
   else
     work=$(mktemp -d)
     cp -r "$corpus". "$work"/
-    "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" || status=1
+    # A target's dictionary, when it has one (fuzz/*/NAME.dict for NAME_fuzzer), keeps
+    # mutations within the words of its format.
+    dict=$(ls fuzz/*/"${name%_fuzzer}".dict 2>/dev/null | head -n1 || true)
+    "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 ${dict:+-dict="$dict"} "$work" || status=1
     echo "$name: scratch corpus in $work"
   fi
 done
