@@ -386,8 +386,13 @@ void TSwivex::Paint() {
             above = {turnedRow, begin, end, out};
         };
         if (turn_.transparent) {
-            // The fill is the key: uncovered corners and the picture's own key show through.
-            canvas.DrawDeviceRuns(shown, make, PixelFromColor(turn_.fill & 0xFFFFFF));
+            // The fill is the key: uncovered corners and the picture's own key show through,
+            // and only the columns that show the picture need making.
+            const TCanvas::SeeThrough seeThrough{PixelFromColor(turn_.fill & 0xFFFFFF), [&](int32_t y) {
+                const auto [first, second] = turned.PictureColumns(y - dest.Top);
+                return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
+            }};
+            canvas.DrawDeviceRuns(shown, make, &seeThrough);
         } else {
             // Restored on every way out, so no other control ever sees the outline.
             TSavedDC saved(canvas);

@@ -139,6 +139,14 @@ void StretchedTurn::WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* 
     }
 }
 
+std::pair<int32_t, int32_t> StretchedTurn::PictureColumns(int32_t row) const {
+    if (!impl_ || row < 0 || row >= columns_.Bottom) {
+        return {0, 0};
+    }
+    const Impl::RowSpan span = impl_->SpanOf(row);
+    return {impl_->left + span.begin, impl_->left + span.end};
+}
+
 int32_t StretchedTurn::TurnedRowOf(int32_t row) const {
     return impl_ ? NearestIndex(row, impl_->plan.outHeight, impl_->destHeight) : -1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "core/geometry.h"
 #include "core/pixels.h"
@@ -58,6 +59,10 @@ public:
     // Writes the pixels of destination row `row` (from the rectangle's top), columns
     // [begin, end) within Columns(), to out[0 .. end - begin).
     void WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* out) const;
+    // The destination columns [first, second) of row `row` that show the picture's own
+    // pixels; the rest of the row within Columns() is fill. Empty (first >= second) when the
+    // row shows none.
+    std::pair<int32_t, int32_t> PictureColumns(int32_t row) const;
     // The turned row that destination row `row` shows: rows that show the same one (an
     // enlarged picture) hold the same pixels in the columns they share.
     int32_t TurnedRowOf(int32_t row) const;

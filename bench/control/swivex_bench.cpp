@@ -4,9 +4,15 @@
 // 6000 x 4000 photo, opaque and transparent, beside a memcpy of the 723 x 652 frame. A closing
 // table gives per picture the median step, its share of the 10 ms timer interval, the ratio to
 // the memcpy, the minor page faults per step and the resident size; then the resident size
-// over 10,000 steps and the process's peak resident size.
+// over 10,000 steps and the process's peak resident size. Beside each step, Qt's raster
+// engine making the same turn: QPainter drawing the same picture turned and scaled into the
+// same destination rectangle by nearest pixel (an ARGB image whose turned corners stay as
+// they were for the transparent mode), one degree on per step, onto a frame of the area's size.
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <sys/resource.h>
 
@@ -110,6 +116,34 @@ void Step(benchmark::State& state, bool transparent) {
 void BM_StepOpaque(benchmark::State& state) { Step(state, false); }
 void BM_StepTransparent(benchmark::State& state) { Step(state, true); }
 
+// Qt's raster engine turning and fitting the same picture into the control's destination
+// rectangle, as a hand-written paintEvent would.
+void QtStep(benchmark::State& state, bool transparent) {
+    Scene scene({static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))}, transparent);
+    scene.Step();
+    const QImage source = scene.control->SourceBitmap()->ToQImage().convertToFormat(
+        transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage frame(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+    frame.fill(Qt::gray);
+    double angle = 0;
+    for (auto _ : state) {
+        angle += 1;
+        scene.control->SetAngle(angle); // the destination rectangle of this angle
+        const TRect dest = scene.control->GetDestRect();
+        const RotatedSize turned = scene.control->TurnedSize();
+        QPainter painter(&frame);
+        painter.setClipRect(0, 0, kAreaWidth, kAreaHeight);
+        painter.translate((dest.Left + dest.Right) / 2.0, (dest.Top + dest.Bottom) / 2.0);
+        painter.rotate(-angle);
+        painter.scale(double(dest.Width()) / turned.width, double(dest.Height()) / turned.height);
+        painter.drawImage(QPointF(-source.width() / 2.0, -source.height() / 2.0), source);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+void BM_QtStepOpaque(benchmark::State& state) { QtStep(state, false); }
+void BM_QtStepTransparent(benchmark::State& state) { QtStep(state, true); }
+
 void PictureArgs(benchmark::internal::Benchmark* b) {
     for (const PictureSize& p : kPictures) {
         b->Args({p.width, p.height});
@@ -117,7 +151,9 @@ void PictureArgs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 BENCHMARK(BM_StepOpaque)->Apply(PictureArgs);
+BENCHMARK(BM_QtStepOpaque)->Apply(PictureArgs);
 BENCHMARK(BM_StepTransparent)->Apply(PictureArgs);
+BENCHMARK(BM_QtStepTransparent)->Apply(PictureArgs);
 
 void BM_MemcpyOfTheFrame(benchmark::State& state) {
     std::vector<uint32_t> a(static_cast<std::size_t>(kAreaWidth) * kAreaHeight, 1), b(a.size());
@@ -165,18 +201,21 @@ public:
         // On a shared machine the processor time is the steadier figure; both are given.
         std::printf("\nmemcpy of the 723 x 652 frame: %.3f ms (processor time %.3f ms)\n", copy->second.ms,
                     copy->second.cpuMs);
-        std::printf("%-12s %-12s %10s %10s %10s %10s %10s %14s %10s\n", "picture", "mode", "step ms", "% of 10ms",
-                    "x memcpy", "cpu ms", "x memcpy", "faults/step", "RSS KiB");
+        std::printf("%-12s %-12s %10s %10s %10s %10s %10s %14s %10s %10s %10s\n", "picture", "mode", "step ms",
+                    "% of 10ms", "x memcpy", "cpu ms", "x memcpy", "faults/step", "RSS KiB", "Qt ms", "Qt/step");
         for (const PictureSize& p : kPictures) {
             for (const char* mode : {"Opaque", "Transparent"}) {
                 const std::string key = std::string("BM_Step") + mode + "/" + std::to_string(p.width) + "/" +
                                         std::to_string(p.height);
                 const auto f = figures_.find(key);
                 if (f == figures_.end()) continue;
-                std::printf("%5d x %-4d  %-12s %10.3f %10.1f %10.2f %10.3f %10.2f %14.2f %10.0f\n", p.width,
-                            p.height, mode, f->second.ms, f->second.ms * 10.0, f->second.ms / copy->second.ms,
-                            f->second.cpuMs, f->second.cpuMs / copy->second.cpuMs, f->second.faults,
-                            f->second.rssKiB);
+                const auto qt = figures_.find(std::string("BM_QtStep") + mode + "/" + std::to_string(p.width) + "/" +
+                                              std::to_string(p.height));
+                const double qtMs = qt != figures_.end() ? qt->second.ms : 0;
+                std::printf("%5d x %-4d  %-12s %10.3f %10.1f %10.2f %10.3f %10.2f %14.2f %10.0f %10.3f %10.2f\n",
+                            p.width, p.height, mode, f->second.ms, f->second.ms * 10.0,
+                            f->second.ms / copy->second.ms, f->second.cpuMs, f->second.cpuMs / copy->second.cpuMs,
+                            f->second.faults, f->second.rssKiB, qtMs, qtMs / f->second.ms);
             }
         }
         std::printf("peak resident size of the process: %ld KiB (a 6000 x 4000 picture decodes to %d KiB)\n",

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -143,12 +144,18 @@ public:
     // Pixels made run by run straight on the surface, with no bitmap in between: for every
     // visible run of the device rectangle's rows, make(y, begin, end, out) writes the pixels
     // of device row y, columns [begin, end), to out[0 .. end - begin) (device coordinates as
-    // those of the clip region). With a key, the pixels whose red, green and blue equal the
-    // key's are see-through: what lies beneath stays, as StretchDraw leaves it for a
-    // transparent bitmap. Runs come row by row, top down; what a call wrote to its out stays
-    // there until the next call returns, so a maker may copy from it.
+    // those of the clip region). Runs come row by row, top down; what a call wrote to its out
+    // stays there until the next call returns, so a maker may copy from it.
     using RunMaker = std::function<void(int32_t y, int32_t begin, int32_t end, uint32_t* out)>;
-    void DrawDeviceRuns(const TRect& device, const RunMaker& make, std::optional<uint32_t> key = std::nullopt);
+    // With a key, the pixels whose red, green and blue equal the key's are see-through: what
+    // lies beneath stays, as StretchDraw leaves it for a transparent bitmap; and only columns
+    // [first, second) of row y that limits(y) gives are made, the rest of the row being
+    // see-through anyway.
+    struct SeeThrough {
+        uint32_t key;
+        std::function<std::pair<int32_t, int32_t>(int32_t y)> limits;
+    };
+    void DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough = nullptr);
 
 private:
     friend class TBitmap;

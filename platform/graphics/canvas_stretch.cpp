@@ -2,7 +2,6 @@
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -37,6 +36,38 @@ void CopyWithFourthByte(uint32_t* dst, const uint32_t* src, int32_t count, uint3
     }
 }
 
+// count pixels from src to dst as CopyWithFourthByte does, except those whose red, green and
+// blue equal key's: there dst keeps what it holds. Four pixels at a time; blocks that are all
+// see-through (the corners a turn adds) never touch dst, so they cost no memory traffic.
+void CopyUnlessKey(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t key, uint32_t fourth) {
+    constexpr uint32_t kRgb = 0x00FFFFFF;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(static_cast<int>(kRgb));
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key & kRgb));
+    const __m128i high = _mm_set1_epi32(static_cast<int>(fourth));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i see = _mm_cmpeq_epi32(_mm_and_si128(v, rgb), keys);
+        const int seeBits = _mm_movemask_ps(_mm_castsi128_ps(see));
+        if (seeBits == 0xF) {
+            continue;
+        }
+        __m128i made = _mm_or_si128(v, high);
+        if (seeBits != 0) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            made = _mm_or_si128(_mm_andnot_si128(see, made), _mm_and_si128(see, old));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), made);
+    }
+#endif
+    for (; i < count; ++i) {
+        if ((src[i] & kRgb) != (key & kRgb)) {
+            dst[i] = src[i] | fourth;
+        }
+    }
+}
+
 } // namespace
 
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
@@ -51,7 +82,7 @@ void TCanvas::StretchDrawDevice(const TRect& device, const TBitmap& bitmap) {
     StretchOnSurface(left, top, int64_t{device.Right} - device.Left, int64_t{device.Bottom} - device.Top, bitmap);
 }
 
-void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, std::optional<uint32_t> key) {
+void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough) {
     const PixelSurface s = Surface();
     if (s.Empty() || device.Empty()) {
         return;
@@ -62,29 +93,25 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, std::opt
     if (r.Empty()) {
         return;
     }
-    constexpr uint32_t kRgb = 0x00FFFFFF;
-    std::vector<uint32_t> scratch(key ? static_cast<std::size_t>(r.Width()) : 0);
+    std::vector<uint32_t> scratch(seeThrough ? static_cast<std::size_t>(r.Width()) : 0);
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         uint32_t* line = s.Row(y);
-        ForEachVisibleRun(s, y, r.Left, r.Right, [&](int32_t a, int32_t b) {
-            if (!key) {
+        if (!seeThrough) {
+            ForEachVisibleRun(s, y, r.Left, r.Right, [&](int32_t a, int32_t b) {
                 make(y + o.Y, a + o.X, b + o.X, line + a);
                 if (s.fourthByte != 0) {
                     CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
                 }
-                return;
-            }
-            // See-through pixels keep what lies beneath: made aside, then copied in runs.
-            uint32_t* made = scratch.data();
-            make(y + o.Y, a + o.X, b + o.X, made);
-            const uint32_t see = *key & kRgb;
-            for (int32_t i = 0; i < b - a;) {
-                while (i < b - a && (made[i] & kRgb) == see) ++i;
-                int32_t j = i;
-                while (j < b - a && (made[j] & kRgb) != see) ++j;
-                CopyWithFourthByte(line + a + i, made + i, j - i, s.fourthByte);
-                i = j;
-            }
+            });
+            continue;
+        }
+        // See-through pixels keep what lies beneath: made aside, then copied.
+        const auto [first, second] = seeThrough->limits(y + o.Y);
+        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
+        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
+        ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
+            make(y + o.Y, a + o.X, b + o.X, scratch.data());
+            CopyUnlessKey(line + a, scratch.data(), b - a, seeThrough->key, s.fourthByte);
         });
     }
     Touched();
