@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -15,13 +16,18 @@
 #include "core/drag_angle.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/region_qt.h"
 #include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
 #include "widget/image_picture.h"
 #include "widget/swivex_host.h"
 #include "widget/turn_input.h"
 
+using swivex::PixelSurface;
+using swivex::TCanvas;
 using swivex::TRect;
+using swivex::TRegion;
 
 namespace {
 
@@ -244,28 +250,87 @@ void SwivexWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+namespace {
+
+// Where the widget's painter writes, when that is a 32-bit image the widget can write into
+// itself (the raster backing store, or an image it is rendered into) through a transform that
+// only places the widget at whole device pixels at its own ratio; empty otherwise.
+struct StraightTarget {
+    QImage* image = nullptr;
+    QPoint at; // the device pixel of the image under the widget's top-left corner
+};
+
+StraightTarget StraightTargetOf(QPainter& painter, qreal ratio) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image) {
+        return {};
+    }
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) {
+        return {};
+    }
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy())) {
+        return {};
+    }
+    return {image, QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()))};
+}
+
+} // namespace
+
 void SwivexWidget::paintEvent(QPaintEvent* event) {
-    // The picture is computed at device resolution: a buffer of the widget's size in device
-    // pixels that says its ratio, so Qt copies it one to one.
-    QImage& buffer = parts_->buffer;
-    const qreal ratio = devicePixelRatioF();
-    const QSize deviceSize(static_cast<int>(swivex::DeviceEdge(width(), ratio)),
-                           static_cast<int>(swivex::DeviceEdge(height(), ratio)));
-    if (buffer.size() != deviceSize) {
-        buffer = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
-    }
-    if (buffer.isNull()) {
-        return; // no memory for the widget's pixels: nothing can be shown
-    }
-    buffer.setDevicePixelRatio(ratio);
-    const QRect area = event->rect() & rect();
-    Guarded([&] { parts_->host->PaintOn(buffer, RectOf(area)); });
     QPainter painter(this);
-    if (ratio == 1.0) {
-        painter.drawImage(area.topLeft(), buffer, area);
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = event->rect() & rect();
+    if (const StraightTarget target = StraightTargetOf(painter, ratio); target.image) {
+        // Straight into the pixels the painter writes: the picture's opaque pixels replace
+        // what Qt put beneath the widget (its parent's background), the see-through ones
+        // leave it, as blending a buffer that is transparent there would, without the buffer,
+        // its clearing or the blend. Written through constBits: bits() would detach a shared
+        // image away from the memory the painter holds.
+        QImage& image = *target.image;
+        PixelSurface surface;
+        surface.topRow = const_cast<uint8_t*>(image.constBits());
+        surface.strideBytes = image.bytesPerLine();
+        surface.width = image.width();
+        surface.height = image.height();
+        surface.fourthByte = 0xFF000000u;
+        surface.deviceOffset = {-target.at.x(), -target.at.y()}; // device coordinates from the widget's corner
+        Guarded([&] {
+            TCanvas canvas(surface);
+            canvas.SetDeviceScale(ratio);
+            // Only what Qt asked for: the painter's system clip (its own device pixels), or
+            // else the dirty rectangle.
+            const QRegion systemClip = painter.paintEngine()->systemClip();
+            const TRegion visible = systemClip.isEmpty()
+                                        ? TRegion::FromRect(canvas.ToDevice(RectOf(area)))
+                                        : swivex::RegionFromQRegion(systemClip.translated(-target.at));
+            canvas.SetSystemClip(&visible);
+            parts_->host->PaintControls(canvas, RectOf(area));
+        });
     } else {
-        painter.setClipRect(area);
-        painter.drawImage(QPointF(0, 0), buffer);
+        // The picture is computed at device resolution: a buffer of the widget's size in
+        // device pixels that says its ratio, so Qt copies it one to one.
+        QImage& buffer = parts_->buffer;
+        const QSize deviceSize(static_cast<int>(swivex::DeviceEdge(width(), ratio)),
+                               static_cast<int>(swivex::DeviceEdge(height(), ratio)));
+        if (buffer.size() != deviceSize) {
+            buffer = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        }
+        if (buffer.isNull()) {
+            return; // no memory for the widget's pixels: nothing can be shown
+        }
+        buffer.setDevicePixelRatio(ratio);
+        Guarded([&] { parts_->host->PaintOn(buffer, RectOf(area)); });
+        if (ratio == 1.0) {
+            painter.drawImage(area.topLeft(), buffer, area);
+        } else {
+            painter.save();
+            painter.setClipRect(area);
+            painter.drawImage(QPointF(0, 0), buffer);
+            painter.restore();
+        }
     }
     if (parts_->interactive && hasFocus()) {
         QStyleOptionFocusRect frame;

@@ -130,5 +130,59 @@ TEST(WidgetShows, LeaveWhatIsBehindWhereNothingIsPainted) {
     EXPECT_EQ(image.pixel(49, 39) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
+// The widget writes straight into the image its painter draws on when it can (a 32-bit image
+// at whole device pixels: the raster backing store), and otherwise paints a buffer and lets
+// Qt blend it. Both ways must show the same pixels, wherever the widget lies in the target
+// and whatever part of it is asked for; what lies outside the part asked for is never touched.
+TEST(WidgetShows, TheSamePixelsWrittenStraightOrThroughItsBuffer) {
+    struct Target {
+        const char* name;
+        QImage::Format format; // RGB32 is written straight; ARGB32 goes through the buffer
+        QPoint offset;
+        QRegion region; // in widget coordinates; empty for all of it
+    };
+    const Target targets[] = {
+        {"straight, whole", QImage::Format_RGB32, {0, 0}, {}},
+        {"straight, placed and partly", QImage::Format_RGB32, {13, 7}, QRegion(20, 10, 70, 50) + QRegion(0, 100, 40, 20)},
+        {"premultiplied, placed", QImage::Format_ARGB32_Premultiplied, {5, 21}, QRegion(3, 3, 100, 100)},
+        {"through the buffer, placed and partly", QImage::Format_ARGB32, {13, 7}, QRegion(20, 10, 70, 50) + QRegion(0, 100, 40, 20)},
+    };
+    for (const bool transparent : {false, true}) {
+        SwivexWidget w;
+        w.resize(150, 130);
+        w.setPicture(PatternImage(60, 40));
+        Apply(w, {.angle = 33, .transparent = transparent});
+        const QImage expected = ControlPixels(150, 130, [&](TSwivex& s) {
+            ShowGraphic(s, *PatternBitmap(60, 40));
+            Apply(s, {.angle = 33, .transparent = transparent});
+        });
+        for (const Target& t : targets) {
+            SCOPED_TRACE(std::string(t.name) + (transparent ? ", transparent" : ", opaque"));
+            // The control's pixels are made over white; where it paints nothing the target's
+            // own colour must stay (the pattern has no white pixel).
+            const QRgb green = qRgb(10, 200, 30);
+            QImage image(200, 180, t.format);
+            image.fill(green);
+            w.render(&image, t.offset, t.region, QWidget::DrawChildren);
+            // render puts the top-left corner of the part asked for at the offset.
+            const QRegion asked = t.region.isEmpty() ? QRegion(w.rect()) : t.region & w.rect();
+            const QPoint corner = asked.boundingRect().topLeft();
+            std::string first;
+            for (int y = 0; y < image.height() && first.empty(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QPoint p = QPoint(x, y) - t.offset + corner;
+                    const bool painted = asked.contains(p) && (expected.pixel(p) & 0xFFFFFF) != 0xFFFFFF;
+                    const QRgb want = painted ? expected.pixel(p) : green;
+                    if ((image.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF)) {
+                        first = std::to_string(x) + "," + std::to_string(y);
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(first, "");
+        }
+    }
+}
+
 } // namespace
 } // namespace swivex::test
