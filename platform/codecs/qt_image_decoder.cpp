@@ -92,6 +92,9 @@ DecodedImage ReadWithQt(std::span<const uint8_t> data, const char* format) {
         QBuffer buffer;
         buffer.setData(encoded);
         buffer.open(QIODevice::ReadOnly);
+        // Our limit from the first question on: to answer size(), the WebP reader already
+        // makes an animation's canvas, which Qt's own limit would refuse above 256 MiB.
+        const ScopedQtReaderLimit limit;
         QImageReader reader(&buffer, format);
         reader.setAutoDetectImageFormat(false);
         reader.setAutoTransform(true);
@@ -99,7 +102,6 @@ DecodedImage ReadWithQt(std::span<const uint8_t> data, const char* format) {
         const QSize declared = reader.size();
         Require(declared.isValid() && !declared.isEmpty());
         CheckPictureSize(declared.width(), declared.height());
-        const ScopedQtReaderLimit limit;
         decoded = reader.read();
     } // The reader goes first: its handler may keep a copy (an animation's composed frame),
       // which would make the conversion below copy instead of working in place.

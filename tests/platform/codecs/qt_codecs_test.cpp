@@ -237,6 +237,72 @@ Bytes LargerThanThreeMiB() {
     return Bytes(png.begin(), png.end());
 }
 
+// An animated WebP whose canvas (up to 16384 x 16384) holds one frame, the 13 x 7 lossless
+// fixture, at its top-left corner: a file of some 400 bytes for a canvas of any size.
+Bytes AnimatedWebp(uint32_t canvasWidth, uint32_t canvasHeight) {
+    const Bytes still = ReadFixture("webp-lossless.webp");
+    auto u32 = [](const Bytes& b, std::size_t at) {
+        return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+    };
+    Bytes frame; // the still's VP8L chunk, header and padding included
+    for (std::size_t at = 12; at + 8 <= still.size();) {
+        const uint32_t size = u32(still, at + 4);
+        const std::size_t whole = 8 + size + (size & 1);
+        if (std::equal(still.begin() + static_cast<std::ptrdiff_t>(at), still.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       "VP8L")) {
+            frame.assign(still.begin() + static_cast<std::ptrdiff_t>(at),
+                         still.begin() + static_cast<std::ptrdiff_t>(at + whole));
+        }
+        at += whole;
+    }
+    auto put = [](Bytes& b, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto chunk = [&](Bytes& b, const char* id, const Bytes& payload) {
+        b.insert(b.end(), id, id + 4);
+        put(b, static_cast<uint32_t>(payload.size()), 4);
+        b.insert(b.end(), payload.begin(), payload.end());
+        if (payload.size() & 1) b.push_back(0);
+    };
+    Bytes vp8x{0x02, 0, 0, 0}; // animation
+    put(vp8x, canvasWidth - 1, 3);
+    put(vp8x, canvasHeight - 1, 3);
+    Bytes anim; // background, loop count
+    put(anim, 0, 4);
+    put(anim, 0, 2);
+    Bytes anmf;
+    put(anmf, 0, 3); // x / 2
+    put(anmf, 0, 3); // y / 2
+    put(anmf, 13 - 1, 3);
+    put(anmf, 7 - 1, 3);
+    put(anmf, 100, 3); // duration
+    anmf.push_back(0);
+    anmf.insert(anmf.end(), frame.begin(), frame.end());
+    Bytes body{'W', 'E', 'B', 'P'};
+    chunk(body, "VP8X", vp8x);
+    chunk(body, "ANIM", anim);
+    chunk(body, "ANMF", anmf);
+    Bytes file{'R', 'I', 'F', 'F'};
+    put(file, static_cast<uint32_t>(body.size()), 4);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+// A canvas that no frame covers is allowed by the format and costs only its pixels: it is
+// the picture's size, see-through where no frame lies.
+TEST(QtKinds, AnimatedWebpIsItsCanvasSeeThroughOutsideItsFrame) {
+    const DecodedImage image = DecodeWebp(AnimatedWebp(600, 500));
+    ASSERT_EQ(image.pixels.width, 600);
+    ASSERT_EQ(image.pixels.height, 500);
+    EXPECT_TRUE(image.hasAlpha);
+    const DecodedImage still = DecodeWebp(ReadFixture("webp-lossless.webp"));
+    // Rows count from the bottom: the frame is in the canvas's top rows.
+    EXPECT_EQ(image.pixels.at(0, 499), still.pixels.at(0, 6));
+    EXPECT_EQ(image.pixels.at(12, 493), still.pixels.at(12, 0));
+    EXPECT_EQ(image.pixels.at(13, 499) >> 24, 0u);
+    EXPECT_EQ(image.pixels.at(599, 0) >> 24, 0u);
+}
+
 // Decoding inside another program leaves Qt's process-wide reader limit as that program set
 // it, reads under our own limit whatever the program's is, and still refuses what is too large.
 TEST(QtKinds, LeaveTheProgramsReaderLimitAsItWas) {
@@ -260,6 +326,9 @@ TEST(QtKinds, LeaveTheProgramsReaderLimitAsItWas) {
         {"larger than the program's limit", DecodePng, large, Outcome::Loads},
         {"GIF", DecodeGif, ReadFixture("gif-still.gif"), Outcome::Loads},
         {"WebP", DecodeWebp, ReadFixture("webp-lossless.webp"), Outcome::Loads},
+        // The reader makes an animation's canvas already when asked its size.
+        {"animated WebP whose canvas is larger than the program's limit", DecodeWebp, AnimatedWebp(1024, 1024),
+         Outcome::Loads},
         {"TIFF", DecodeTiff, ReadFixture("tiff-rgb.tif"), Outcome::Loads},
         {"icon with a PNG image", DecodeIco, ReadFixture("ico-several.ico"), Outcome::Loads},
         {"too large", DecodePng, Patched(ReadFixture("png-rgb.png"), 16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0}),
