@@ -9,6 +9,7 @@ packages=(
   qt6-tools-dev libqt6opengl6-dev      # the widget's Designer plugin (Qt6::Designer needs OpenGL's)
   designer-qt6                         # Designer itself, to see the plugin in its widget box
   libjpeg62-turbo-dev                  # JPEG decoding (version-62 interface)
+  zlib1g-dev                           # the PNG tests count what zlib inflates
   qt6-image-formats-plugins            # WebP and TIFF pictures through Qt's image reader
   librsvg2-dev                         # SVG pictures (librsvg draws them onto cairo)
   libgtest-dev libgmock-dev googletest # tests

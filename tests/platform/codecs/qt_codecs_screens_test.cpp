@@ -2,6 +2,10 @@
 // smaller first frame, a PNG's text chunks, an animated WebP's canvas beyond its frames.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <zlib.h>
+
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -10,6 +14,19 @@
 #include "platform/codecs/codecs.h"
 #include "platform/codecs/png_entry_p.h"
 #include "tests/platform/codecs/fixture_files.h"
+
+// Every byte zlib inflates in this program is counted (libpng's calls reach this definition
+// first), so a decode's count shows what the decoder was given to inflate, whatever path the
+// file takes to it.
+static std::atomic<uint64_t> gInflatedBytes{0};
+extern "C" int inflate(z_streamp strm, int flush) {
+    using Real = int (*)(z_streamp, int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "inflate"));
+    const uLong before = strm->total_out;
+    const int result = real(strm, flush);
+    gInflatedBytes += strm->total_out - before;
+    return result;
+}
 
 namespace swivex {
 namespace {
@@ -124,6 +141,43 @@ TEST(PngText, TextChunksNeverReachTheDecoder) {
     const DecodedImage reference = DecodePng(png);
     for (const auto& c : cases) {
         EXPECT_EQ(codec_detail::PngForDecoder(c.file), c.expected) << c.what;
+        const DecodedImage image = DecodePng(c.file);
+        EXPECT_EQ(image.pixels.pixels, reference.pixels.pixels) << c.what;
+    }
+}
+
+TEST(PngText, TextChunksAreNeverInflated) {
+    const Bytes png = test::ReadFixture("png-rgb.png");
+    const Bytes tEXt = Chunk("tEXt", Bytes{'T', 'i', 't', 'l', 'e', 0, 'x'});
+    const Bytes zTXt = Chunk("zTXt", Compressed("Comment", 1 << 20));
+    // Keyword, zero, compressed, deflate, no language, no translated keyword, the text.
+    const Bytes iTXt = Chunk("iTXt", [] {
+        Bytes d{'X', 'M', 'L', 0, 1, 0, 0, 0};
+        const QByteArray z = qCompress(QByteArray(1 << 20, 'a'), 9).mid(4);
+        d.insert(d.end(), z.begin(), z.end());
+        return d;
+    }());
+    const Bytes iccp = Chunk("iCCP", Compressed("icc", 100));
+    const struct {
+        const char* what;
+        Bytes file;
+        Bytes expected; // what the decoder is given; empty: the file as it is
+    } cases[] = {
+        {"plain", png, {}},
+        {"text chunks", WithChunks(png, {tEXt, zTXt, iTXt}, {zTXt, tEXt}), png},
+        {"one profile", WithChunks(png, {iccp, tEXt}, {}), WithChunks(png, {iccp}, {})},
+        {"a second profile", WithChunks(png, {iccp, iccp}, {}), WithChunks(png, {iccp}, {})},
+    };
+    const DecodedImage reference = DecodePng(png);
+    const auto inflatedDecoding = [](const Bytes& file) {
+        const uint64_t before = gInflatedBytes;
+        (void)DecodePng(file);
+        return gInflatedBytes - before;
+    };
+    ASSERT_GT(inflatedDecoding(png), 0u); // the counter sees libpng's inflation
+    for (const auto& c : cases) {
+        // What the decoder inflates is what it inflates for the file it should be given.
+        EXPECT_EQ(inflatedDecoding(c.file), inflatedDecoding(c.expected.empty() ? c.file : c.expected)) << c.what;
         const DecodedImage image = DecodePng(c.file);
         EXPECT_EQ(image.pixels.pixels, reference.pixels.pixels) << c.what;
     }
