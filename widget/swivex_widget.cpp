@@ -11,15 +11,15 @@
 #include <cmath>
 #include <new>
 
+#include "control/image_picture.h"
+#include "control/swivex_host.h"
+#include "control/turn_input.h"
 #include "core/device_pixels.h"
 #include "core/drag_angle.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
-#include "widget/image_picture.h"
-#include "widget/swivex_host.h"
-#include "widget/turn_input.h"
 
 using swivex::TRect;
 
