@@ -21,9 +21,10 @@ std::unique_ptr<TPicture> ReadPicture(const QUrl& source);
 
 enum class DecodeThread { Worker, Gui };
 
-// Where a url's picture may be decoded. An SVG drawing keeps a QSvgRenderer, a QObject that
-// must live on the thread that uses it, so SVG files are read on the GUI thread; every other
-// kind is plain memory and libjpeg or Qt's image reader, safe on a worker.
+// Where a url's picture may be decoded. An SVG drawing keeps a librsvg handle that the GUI
+// thread renders whenever the control paints; librsvg with cairo's fonts is not safe from two
+// threads at once, so SVG files are parsed on the GUI thread too. Every other kind is plain
+// memory and libjpeg or Qt's image reader, safe on a worker.
 DecodeThread DecodeThreadFor(const QUrl& source);
 
 } // namespace swivex

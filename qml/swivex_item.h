@@ -102,6 +102,7 @@ Q_SIGNALS:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     void updatePolish() override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -123,7 +124,9 @@ private:
     void PictureInstalled();
     void UpdateImplicitSize();
     void ScheduleRepaint();
-    // The size in device pixels of the image the control paints for the item.
+    // The window's device pixels per logical pixel, and the size in device pixels of the
+    // image the control paints for the item.
+    qreal DevicePixelRatio() const;
     QSize DevicePixelSize() const;
     int LogicalWidth() const;
     int LogicalHeight() const;

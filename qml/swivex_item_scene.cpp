@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "control/turn_input.h"
+#include "core/device_pixels.h"
 #include "qml/swivex_item.h"
 #include "qml/swivex_item_p.h"
 
@@ -22,11 +23,17 @@ int Whole(qreal length) { return static_cast<int>(std::lround(length)); }
 int SwivexItem::LogicalWidth() const { return Whole(width()); }
 int SwivexItem::LogicalHeight() const { return Whole(height()); }
 
+qreal SwivexItem::DevicePixelRatio() const {
+    // The window's, which follows its screen; 1 outside a window.
+    return window() ? window()->effectiveDevicePixelRatio() : 1.0;
+}
+
 QSize SwivexItem::DevicePixelSize() const {
-    // The one place that decides the painted size. At a device pixel ratio of 1 a device
-    // pixel is a logical one, as in the widget; once the control paints at device
-    // resolution this becomes the logical size times window()->effectiveDevicePixelRatio().
-    return QSize(LogicalWidth(), LogicalHeight());
+    // The one place that decides the painted size: each edge goes to device pixels by the
+    // same rule as the widget's, so the texture maps one to one onto the screen.
+    const qreal ratio = DevicePixelRatio();
+    return QSize(static_cast<int>(swivex::DeviceEdge(LogicalWidth(), ratio)),
+                 static_cast<int>(swivex::DeviceEdge(LogicalHeight(), ratio)));
 }
 
 void SwivexItem::ScheduleRepaint() {
@@ -41,8 +48,16 @@ void SwivexItem::ScheduleRepaint() {
 void SwivexItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        const QSize device = DevicePixelSize();
-        parts_->host->SetClientSize(device.width(), device.height());
+        parts_->host->SetClientSize(LogicalWidth(), LogicalHeight());
+        ScheduleRepaint();
+    }
+}
+
+void SwivexItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    // Another window or screen may have another device pixel ratio: the pixels are made
+    // again at the new device size.
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         ScheduleRepaint();
     }
 }
@@ -66,7 +81,9 @@ void SwivexItem::updatePolish() {
     if (parts_->image.isNull()) {
         return; // no memory for the item's pixels: nothing can be shown
     }
-    Guarded([&] { parts_->host->PaintOn(parts_->image, TRect{0, 0, device.width(), device.height()}); });
+    // The host takes the area in logical coordinates and paints at the image's ratio.
+    parts_->image.setDevicePixelRatio(DevicePixelRatio());
+    Guarded([&] { parts_->host->PaintOn(parts_->image, TRect{0, 0, LogicalWidth(), LogicalHeight()}); });
 }
 
 QSGNode* SwivexItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
@@ -90,7 +107,9 @@ QSGNode* SwivexItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     node->setOwnsTexture(true);
     node->setTexture(texture);
     node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(parts_->image.size()))); // all of it
-    node->setRect(QRectF(QPointF(0, 0), QSizeF(parts_->image.size())));
+    // One texel to one device pixel: at a fractional ratio the item's logical rectangle ends
+    // inside a device pixel, and the texture covers that pixel whole, as the widget's image.
+    node->setRect(QRectF(QPointF(0, 0), QSizeF(parts_->image.size()) / parts_->image.devicePixelRatio()));
     node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
     return node;
 }
