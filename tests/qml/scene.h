@@ -21,7 +21,11 @@ inline QString FixtureUrl(const char* relative) {
 class Scene {
 public:
     Scene(int width, int height, const QString& item) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        static const bool software = [] { // once, before the first window
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            return true;
+        }();
+        (void)software;
         engine_.addImportPath(QStringLiteral(SWIVEX_QML_IMPORT_DIR));
         const QString text = QStringLiteral("import QtQuick\nimport Swivex\n"
                                             "Window { width: %1; height: %2; visible: true; color: \"white\"\n%3\n}\n")
@@ -37,7 +41,8 @@ public:
         if (!engine_.rootObjects().isEmpty()) {
             window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().first());
         }
-        if (window_) {
+        // The window takes its size, and the item its anchors, only once it is shown.
+        if (window_ && QTest::qWaitForWindowExposed(window_)) {
             item_ = window_->findChild<QQuickItem*>(QStringLiteral("item"));
         }
     }
@@ -50,8 +55,9 @@ public:
     void Set(const char* name, const QVariant& value) { item_->setProperty(name, value); }
     int Status() const { return Get("status").toInt(); }
 
-    // The scene's pixels as the software renderer draws them now.
-    QImage Grab() { return window_->grabWindow().convertToFormat(QImage::Format_RGB32); }
+    // The scene's pixels as the software renderer draws them now: a copy of its own, since
+    // the grabbed image may share the window's buffer, which the next frame overwrites.
+    QImage Grab() { return window_->grabWindow().convertToFormat(QImage::Format_RGB32).copy(); }
 
     // Runs the event loop until the item's status leaves Loading (2), for at most 30 s.
     bool WaitWhileLoading() {

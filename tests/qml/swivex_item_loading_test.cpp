@@ -23,8 +23,9 @@ const char* const kRecordingItem =
 QString Recording(const QString& url) { return QString::fromUtf8(kRecordingItem).arg(url); }
 
 TEST(ItemLoading, GoesThroughLoadingToReady) {
-    Scene scene(90, 90, Recording(FixtureUrl("tests/demo/fixtures/arrow.bmp")));
+    Scene scene(90, 90, Recording(QString()));
     ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();
+    scene.Set("source", FixtureUrl("tests/demo/fixtures/arrow.bmp"));
     EXPECT_EQ(scene.Status(), kLoading); // read on a worker: not there yet
     ASSERT_TRUE(scene.WaitWhileLoading());
     EXPECT_EQ(scene.Status(), kReady);

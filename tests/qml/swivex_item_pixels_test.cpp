@@ -74,21 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture that is not a bitmap is laid on the new background colour at once, as in the
-// widget.
+// widget: a transparent JPEG with a flat black half, see-through once the colour is black.
 TEST(ItemPixels, FollowTheNewBackgroundColourOfACopiedPicture) {
-    const QString path = FixturePath("tests/platform/metafile/fixtures/shapes.wmf");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("half-black.jpg"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = image.width() / 2; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb(200, 40 + 4 * y, 60));
+        }
+    }
+    ASSERT_TRUE(image.save(path, "JPEG", 100));
+    const Look look{.angle = 30, .stretch = true, .transparent = true};
     SwivexWidget w;
     w.resize(100, 100);
+    w.setBackgroundColor(QColor(0x40, 0x90, 0xC0));
     ASSERT_TRUE(w.loadPicture(path));
-    w.setAngle(30);
-    w.setBackgroundColor(QColor(0x11, 0x22, 0x33));
-    Scene scene(100, 100, ItemText(QUrl::fromLocalFile(path).toString(), {.angle = 30}));
+    Apply(w, look);
+    const QImage expectedBefore = ShownPixels(w);
+    w.setBackgroundColor(Qt::black);
+    const QImage expectedAfter = ShownPixels(w);
+    ASSERT_NE(FirstDifference(expectedAfter, expectedBefore), ""); // the colour shows
+    Scene scene(100, 100, ItemText(QUrl::fromLocalFile(path).toString(), look));
     ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();
-    const QImage before = scene.Grab();
-    scene.Set("backgroundColor", QColor(0x11, 0x22, 0x33));
-    const QImage after = scene.Grab();
-    EXPECT_NE(FirstDifference(after, before), "");
-    EXPECT_EQ(FirstDifference(after, ShownPixels(w)), "");
+    EXPECT_EQ(FirstDifference(scene.Grab(), expectedBefore), "");
+    scene.Set("backgroundColor", QColor(Qt::black));
+    EXPECT_EQ(FirstDifference(scene.Grab(), expectedAfter), "");
 }
 
 // A new angle reaches the screen: the texture is made again when the turn changes.
