@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -60,18 +62,30 @@ Scene& SceneOf(const char* item, int width, int height) {
     if (!scene) {
         scene = std::make_unique<Scene>();
         scene->engine.addImportPath(QStringLiteral(SWIVEX_QML_IMPORT_DIR));
-        const QString url = QUrl::fromLocalFile(PictureFile(width, height)).toString();
+        QString itemText = QString::fromUtf8(item);
+        if (itemText.contains(QLatin1String("%1"))) {
+            itemText = itemText.arg(QUrl::fromLocalFile(PictureFile(width, height)).toString());
+        }
         const QString text = QStringLiteral("import QtQuick\nimport Swivex\n"
                                             "Window { width: %1; height: %2; visible: true; color: \"white\"\n%3 }")
                                  .arg(kWidth)
                                  .arg(kHeight)
-                                 .arg(QString::fromUtf8(item).arg(url));
+                                 .arg(itemText);
         scene->engine.loadData(text.toUtf8(), QUrl(QStringLiteral("file:///bench.qml")));
         scene->window = qobject_cast<QQuickWindow*>(scene->engine.rootObjects().value(0));
         if (!scene->window) {
             std::abort();
         }
         scene->item = scene->window->findChild<QQuickItem*>(QStringLiteral("item"));
+        // The window takes its size, and the item its anchors, once the window is exposed.
+        QElapsedTimer waited;
+        waited.start();
+        while (!scene->window->isExposed() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (!scene->item || scene->window->width() != kWidth) {
+            std::abort();
+        }
         scene->window->grabWindow(); // the first frame makes what every later one reuses
     }
     return *scene;

@@ -1,5 +1,6 @@
 // Loads a scene that imports Swivex, shows the picture file given as the argument in a
 // SwivexItem and checks that the item is Ready and its picture reaches the window.
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -28,7 +29,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QObject* item = window->findChild<QObject*>(QStringLiteral("item"));
+    QObject* item = window ? window->findChild<QObject*>(QStringLiteral("item")) : nullptr;
+    if (!item) {
+        std::fprintf(stderr, "the scene has no SwivexItem\n");
+        return 1;
+    }
+    // The window takes its size, and the item its anchors, once the window is exposed.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->isExposed() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     const int status = item->property("status").toInt();
     const QImage shown = window->grabWindow();
     int painted = 0;
