@@ -55,10 +55,17 @@ const char* const kImageItem =
     "  asynchronous: false; source: \"%1\" }";
 const char* const kNoItem = "Item { objectName: \"item\" }";
 
-// Scenes are made once and kept: loading a large picture is not part of a step.
-Scene& SceneOf(const char* item, int width, int height) {
+// Scenes are made once and kept: loading a large picture is not part of a step. They go
+// before the application object does (ForgetScenes), never at exit after it.
+std::map<std::pair<const char*, int>, std::unique_ptr<Scene>>& Scenes() {
     static std::map<std::pair<const char*, int>, std::unique_ptr<Scene>> scenes;
-    std::unique_ptr<Scene>& scene = scenes[{item, width}];
+    return scenes;
+}
+
+void ForgetScenes() { Scenes().clear(); }
+
+Scene& SceneOf(const char* item, int width, int height) {
+    std::unique_ptr<Scene>& scene = Scenes()[{item, width}];
     if (!scene) {
         scene = std::make_unique<Scene>();
         scene->engine.addImportPath(QStringLiteral(SWIVEX_QML_IMPORT_DIR));
@@ -119,6 +126,7 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
+    ForgetScenes();
     ::benchmark::Shutdown();
     return 0;
 }
