@@ -110,7 +110,9 @@ QSGNode* SwivexItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     // One texel to one device pixel: at a fractional ratio the item's logical rectangle ends
     // inside a device pixel, and the texture covers that pixel whole, as the widget's image.
     node->setRect(QRectF(QPointF(0, 0), QSizeF(parts_->image.size()) / parts_->image.devicePixelRatio()));
-    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    // The control's pixels are exact: where the item lies between device pixels the scene
+    // graph picks texels, it never blends them (smooth has no say here yet).
+    node->setFiltering(QSGTexture::Nearest);
     return node;
 }
 
