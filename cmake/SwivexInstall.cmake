@@ -5,6 +5,8 @@
 #   lib/cmake/Swivex/                  the package: find_package(Swivex) gives Swivex::Widget
 #   bin/swivex-demo                    the demonstration program, with its menu entry and icon
 #   SWIVEX_DESIGNER_PLUGIN_DIR         the Qt Designer plugin, when it is built
+#   SWIVEX_QML_DIR/Swivex/             the QML module (plugin, qmldir, type information), when
+#                                      it is built (SWIVEX_QML)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -77,4 +79,15 @@ install(FILES share/swivex.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolo
 
 if(SWIVEX_DESIGNER_PLUGIN)
   install(TARGETS swivex_designer_plugin LIBRARY DESTINATION ${SWIVEX_DESIGNER_PLUGIN_DIR})
+endif()
+
+# Relative to the prefix; a program finds the module through
+# QML_IMPORT_PATH=<prefix>/lib/qt6/qml. Give Qt's own folder (qtpaths6 --qml-imports) to
+# need no variable.
+set(SWIVEX_QML_DIR "${CMAKE_INSTALL_LIBDIR}/qt6/qml" CACHE STRING "Where the QML module Swivex is installed")
+if(SWIVEX_QML)
+  get_target_property(swivex_qml_typeinfo swivex_qml QT_QML_MODULE_TYPEINFO)
+  install(TARGETS swivex_qml LIBRARY DESTINATION ${SWIVEX_QML_DIR}/Swivex)
+  install(FILES ${PROJECT_BINARY_DIR}/qml/Swivex/qmldir ${PROJECT_BINARY_DIR}/qml/Swivex/${swivex_qml_typeinfo}
+          DESTINATION ${SWIVEX_QML_DIR}/Swivex)
 endif()

@@ -2,7 +2,8 @@
 # Installs a build (build/ or the folder given as $1) into a temporary prefix, checks that
 # everything is in place and no private header is, then builds and runs a small program
 # outside the project that finds the installed package, compiles each installed header on
-# its own and shows a SwivexWidget on the offscreen platform.
+# its own and shows a SwivexWidget on the offscreen platform; when the QML module is built,
+# a second one imports it from the prefix and shows a SwivexItem.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -16,6 +17,12 @@ expected=(include/swivex/widget/swivex_widget.h lib/cmake/Swivex/SwivexConfig.cm
 if grep -q '^SWIVEX_DESIGNER_PLUGIN:BOOL=ON$' "$build/CMakeCache.txt"; then
   expected+=(lib/qt6/plugins/designer/libswivex_designer_plugin.so)
 fi
+qml=no
+if grep -q '^SWIVEX_QML:BOOL=ON$' "$build/CMakeCache.txt"; then
+  qml=yes
+  expected+=(lib/qt6/qml/Swivex/qmldir lib/qt6/qml/Swivex/libswivex_qml.so
+             lib/qt6/qml/Swivex/swivex_qml.qmltypes)
+fi
 for f in "${expected[@]}"; do
   [ -e "$prefix/$f" ] || { echo "error: the install lacks $f" >&2; exit 1; }
 done
@@ -26,3 +33,10 @@ cmake -S tests/install/consumer -B "$tmp/consumer" -G Ninja -DCMAKE_BUILD_TYPE=R
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$tmp/consumer" >/dev/null
 QT_QPA_PLATFORM=offscreen "$tmp/consumer/swivex_consumer"
+
+if [ "$qml" = yes ]; then
+  cmake -S tests/install/qml_consumer -B "$tmp/qml_consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$tmp/qml_consumer" >/dev/null
+  QML_IMPORT_PATH="$prefix/lib/qt6/qml" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
+    "$tmp/qml_consumer/swivex_qml_consumer" tests/demo/fixtures/arrow.bmp
+fi

@@ -12,6 +12,12 @@ packages=(
   zlib1g-dev                           # the PNG tests count what zlib inflates
   qt6-image-formats-plugins            # WebP and TIFF pictures through Qt's image reader
   librsvg2-dev                         # SVG pictures (librsvg draws them onto cairo)
+  qt6-declarative-dev                  # the Qt Quick item and its QML module
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-controls
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
+                                       # what the QML example and tests import at run time
   libgtest-dev libgmock-dev googletest # tests
   libbenchmark-dev                     # benchmarks
   fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face

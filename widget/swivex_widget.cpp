@@ -12,6 +12,9 @@
 #include <cmath>
 #include <new>
 
+#include "control/image_picture.h"
+#include "control/swivex_host.h"
+#include "control/turn_input.h"
 #include "core/device_pixels.h"
 #include "core/drag_angle.h"
 #include "platform/errors.h"
@@ -20,9 +23,6 @@
 #include "platform/graphics/region_qt.h"
 #include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
-#include "widget/image_picture.h"
-#include "widget/swivex_host.h"
-#include "widget/turn_input.h"
 
 using swivex::PixelSurface;
 using swivex::TCanvas;

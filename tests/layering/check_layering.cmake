@@ -3,7 +3,8 @@
 #   platform/ (its own headers), platform/codecs/, platform/graphics/
 #   platform/metafile/, platform/pictures/, platform/components/, platform/widgets/,
 #   platform/application/ (each may include those before it)
-#   control/, widget/, then the programs demo/ and examples/
+#   control/, then widget/ and qml/ side by side (neither includes the other), then the
+#   programs demo/ and examples/
 # Usage: cmake -DROOT=<tree> -P check_layering.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "give -DROOT=<tree>")
@@ -28,7 +29,7 @@ function(layer_rank path out)
     set(rank 6)
   elseif(path MATCHES "^control/")
     set(rank 7)
-  elseif(path MATCHES "^widget/")
+  elseif(path MATCHES "^(widget|qml)/")
     set(rank 8)
   elseif(path MATCHES "^(demo|examples)/")
     set(rank 9)
@@ -37,13 +38,14 @@ function(layer_rank path out)
 endfunction()
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} LIST_DIRECTORIES false
-     ${ROOT}/core/* ${ROOT}/platform/* ${ROOT}/control/* ${ROOT}/widget/* ${ROOT}/demo/*
-     ${ROOT}/examples/*)
+     ${ROOT}/core/* ${ROOT}/platform/* ${ROOT}/control/* ${ROOT}/widget/* ${ROOT}/qml/*
+     ${ROOT}/demo/* ${ROOT}/examples/*)
 list(FILTER sources INCLUDE REGEX "\\.(h|hpp|cpp|cc)$")
 
 set(violations "")
 foreach(source IN LISTS sources)
   layer_rank(${source} from)
+  string(REGEX REPLACE "/.*" "" top "${source}")
   file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
@@ -52,6 +54,8 @@ foreach(source IN LISTS sources)
       string(APPEND violations "  ${source} includes ${header} (a test header)\n")
     elseif(to GREATER from)
       string(APPEND violations "  ${source} includes ${header} (a higher layer)\n")
+    elseif(to EQUAL 8 AND from EQUAL 8 AND NOT header MATCHES "^${top}/")
+      string(APPEND violations "  ${source} includes ${header} (the other top layer)\n")
     endif()
   endforeach()
 endforeach()

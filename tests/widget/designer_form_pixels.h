@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/widget/widget_fixtures.h"
-#include "widget/image_picture.h"
+#include "control/image_picture.h"
 
 namespace swivex::test {
 

@@ -1,4 +1,4 @@
-#include "widget/turn_input.h"
+#include "control/turn_input.h"
 
 #include <Qt>
 

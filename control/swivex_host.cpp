@@ -1,4 +1,4 @@
-#include "widget/swivex_host.h"
+#include "control/swivex_host.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "widget/image_picture.h"
+#include "control/image_picture.h"
 
 #include <algorithm>
 

@@ -1,0 +1,135 @@
+#pragma once
+// SwivexItem: the exact turning picture control as a Qt Quick item (QML: import Swivex).
+//
+// The item shows its picture exactly as TSwivex paints it: the same pixels for the same
+// picture, angle, flags and size as SwivexWidget, handed to the scene graph as one texture
+// that is made again only when the angle, the picture, a flag or the size changes. Parts
+// the picture does not cover (and the see-through corners of a transparent picture) show
+// what lies behind the item.
+//
+// Errors never reach QML: the call that met one keeps the previous picture and angle,
+// status becomes Error and errorString carries the platform's message.
+
+#include <QColor>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class SwivexItem : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // A local file or a qrc: resource of any kind the format registry lists, chosen by its
+    // extension; an empty url removes the picture.
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    // Degrees, counter-clockwise on screen, kept as given (725 stays 725).
+    Q_PROPERTY(qreal angle READ angle WRITE setAngle NOTIFY angleChanged)
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch NOTIFY stretchChanged)
+    Q_PROPERTY(bool proportional READ proportional WRITE setProportional NOTIFY proportionalChanged)
+    Q_PROPERTY(bool center READ center WRITE setCenter NOTIFY centerChanged)
+    Q_PROPERTY(bool uniqueSize READ uniqueSize WRITE setUniqueSize NOTIFY uniqueSizeChanged)
+    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY transparentChanged)
+    // The colour a picture that is not a bitmap is laid on.
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    // Drag and keys turn the picture as in SwivexWidget.
+    Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
+    // On (the default), files are read and decoded on a worker thread while the scene keeps
+    // running; the previous picture stays until the new one is ready.
+    Q_PROPERTY(bool asynchronous READ asynchronous WRITE setAsynchronous NOTIFY asynchronousChanged)
+    // The picture's diagonal in whole pixels; 0 without a picture.
+    Q_PROPERTY(int diagonalSize READ diagonalSize NOTIFY diagonalSizeChanged)
+
+public:
+    // The values of Image.status.
+    enum Status { Null = 0, Ready = 1, Loading = 2, Error = 3 };
+    Q_ENUM(Status)
+
+    explicit SwivexItem(QQuickItem* parent = nullptr);
+    ~SwivexItem() override;
+
+    QUrl source() const;
+    qreal angle() const;
+    bool stretch() const;
+    bool proportional() const;
+    bool center() const;
+    bool uniqueSize() const;
+    bool transparent() const;
+    QColor backgroundColor() const;
+    bool interactive() const;
+    Status status() const;
+    QString errorString() const;
+    bool asynchronous() const;
+    int diagonalSize() const;
+
+    // The file name extensions source reads, without the dot ("jpg"), in the order an open
+    // dialog lists them: one for each format the registry lists.
+    Q_INVOKABLE QStringList pictureFileSuffixes() const;
+
+    void setSource(const QUrl& url);
+    void setAngle(qreal degrees);
+    void setStretch(bool on);
+    void setProportional(bool on);
+    void setCenter(bool on);
+    void setUniqueSize(bool on);
+    void setTransparent(bool on);
+    void setBackgroundColor(const QColor& color);
+    void setInteractive(bool on);
+    void setAsynchronous(bool on);
+
+Q_SIGNALS:
+    // Whenever the turned picture was rebuilt: a new angle, a new picture, a new
+    // transparency of a bitmap picture.
+    void rotated();
+    void sourceChanged();
+    void angleChanged();
+    void stretchChanged();
+    void proportionalChanged();
+    void centerChanged();
+    void uniqueSizeChanged();
+    void transparentChanged();
+    void backgroundColorChanged();
+    void interactiveChanged();
+    void statusChanged();
+    void errorStringChanged();
+    void asynchronousChanged();
+    void diagonalSizeChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Parts;
+    struct Loaded;
+    template <class F>
+    bool Guarded(F&& change);
+    void SetExactAngle(long double degrees);
+    // Reads source on any thread; the error's message instead of a picture when it fails.
+    static std::shared_ptr<Loaded> Read(const QUrl& source);
+    void StartLoad();
+    void FinishLoad(const std::shared_ptr<Loaded>& loaded);
+    void SetStatus(Status status, const QString& error);
+    void PictureInstalled();
+    void UpdateImplicitSize();
+    void ScheduleRepaint();
+    // The window's device pixels per logical pixel, and the size in device pixels of the
+    // image the control paints for the item.
+    qreal DevicePixelRatio() const;
+    QSize DevicePixelSize() const;
+    int LogicalWidth() const;
+    int LogicalHeight() const;
+
+    std::unique_ptr<Parts> parts_;
+};

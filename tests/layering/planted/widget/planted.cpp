@@ -1,0 +1,2 @@
+// The widget reaching across into the Qt Quick item: the layering check must refuse it.
+#include "qml/swivex_item.h"
