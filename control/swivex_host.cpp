@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "control/image_picture.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/pictures/picture.h"
 
 namespace swivex {
 
@@ -33,6 +37,24 @@ void SwivexHost::PaintOn(QImage& image, const TRect& area) {
         std::fill(row + device.Left, row + device.Right, 0u);
     }
     PaintControls(canvas, clip);
+}
+
+bool SwivexHost::SetColor(const QColor& color) {
+    const TColor value = ColorOfQColor(color);
+    if (!color.isValid() || (!swivex_->ParentColor() && value == swivex_->Color())) {
+        return false;
+    }
+    swivex_->SetColor(value);
+    return true;
+}
+
+void SwivexHost::LayPictureAgain() {
+    // The control lays a copied picture on its colour only when the picture changes.
+    const TGraphic* g = swivex_->Picture().Graphic();
+    if (g && !dynamic_cast<const TBitmap*>(g)) {
+        const std::unique_ptr<TGraphic> same = g->Clone();
+        swivex_->Picture().SetGraphic(same.get());
+    }
 }
 
 void SwivexHost::InvalidateRect(const TRect& clientRect) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QColor>
 #include <QImage>
 
 #include "control/swivex.h"
@@ -30,6 +31,14 @@ public:
     // cleared to see-through, then the control paints on it; every pixel the control sets is
     // opaque.
     void PaintOn(QImage& image, const TRect& area);
+
+    // Makes color (a valid one) the control's colour; false when it is not valid or already
+    // the control's own. A picture that is not a bitmap lies on that colour in the control's
+    // copy, so after a change LayPictureAgain must follow.
+    bool SetColor(const QColor& color);
+    // Lays a copied picture on the control's colour again; nothing for a bitmap. Can fail
+    // like any rebuild of the picture.
+    void LayPictureAgain();
 
     void InvalidateRect(const TRect& clientRect) override;
 

@@ -185,20 +185,10 @@ void SwivexWidget::setTransparent(bool on) {
 }
 
 void SwivexWidget::setBackgroundColor(const QColor& color) {
-    swivex::TSwivex& s = parts_->Swivex();
-    const swivex::TColor value = swivex::ColorOfQColor(color);
-    if (!color.isValid() || (!s.ParentColor() && value == s.Color())) {
+    if (!parts_->host->SetColor(color)) {
         return;
     }
-    s.SetColor(value);
-    // The control lays a copied picture on its colour only when the picture changes.
-    const swivex::TGraphic* g = s.Picture().Graphic();
-    if (g && !dynamic_cast<const swivex::TBitmap*>(g)) {
-        Guarded([&] {
-            const std::unique_ptr<swivex::TGraphic> same = g->Clone();
-            s.Picture().SetGraphic(same.get());
-        });
-    }
+    Guarded([&] { parts_->host->LayPictureAgain(); });
     emit backgroundColorChanged(backgroundColor());
 }
 

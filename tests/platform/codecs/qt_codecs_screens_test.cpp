@@ -139,36 +139,6 @@ TEST(PngText, TextChunksNeverReachTheDecoder) {
         {"a second profile", WithChunks(png, {iccp, iccp}, {}), WithChunks(png, {iccp}, {})},
     };
     const DecodedImage reference = DecodePng(png);
-    for (const auto& c : cases) {
-        EXPECT_EQ(codec_detail::PngForDecoder(c.file), c.expected) << c.what;
-        const DecodedImage image = DecodePng(c.file);
-        EXPECT_EQ(image.pixels.pixels, reference.pixels.pixels) << c.what;
-    }
-}
-
-TEST(PngText, TextChunksAreNeverInflated) {
-    const Bytes png = test::ReadFixture("png-rgb.png");
-    const Bytes tEXt = Chunk("tEXt", Bytes{'T', 'i', 't', 'l', 'e', 0, 'x'});
-    const Bytes zTXt = Chunk("zTXt", Compressed("Comment", 1 << 20));
-    // Keyword, zero, compressed, deflate, no language, no translated keyword, the text.
-    const Bytes iTXt = Chunk("iTXt", [] {
-        Bytes d{'X', 'M', 'L', 0, 1, 0, 0, 0};
-        const QByteArray z = qCompress(QByteArray(1 << 20, 'a'), 9).mid(4);
-        d.insert(d.end(), z.begin(), z.end());
-        return d;
-    }());
-    const Bytes iccp = Chunk("iCCP", Compressed("icc", 100));
-    const struct {
-        const char* what;
-        Bytes file;
-        Bytes expected; // what the decoder is given; empty: the file as it is
-    } cases[] = {
-        {"plain", png, {}},
-        {"text chunks", WithChunks(png, {tEXt, zTXt, iTXt}, {zTXt, tEXt}), png},
-        {"one profile", WithChunks(png, {iccp, tEXt}, {}), WithChunks(png, {iccp}, {})},
-        {"a second profile", WithChunks(png, {iccp, iccp}, {}), WithChunks(png, {iccp}, {})},
-    };
-    const DecodedImage reference = DecodePng(png);
     const auto inflatedDecoding = [](const Bytes& file) {
         const uint64_t before = gInflatedBytes;
         (void)DecodePng(file);
@@ -176,7 +146,9 @@ TEST(PngText, TextChunksAreNeverInflated) {
     };
     ASSERT_GT(inflatedDecoding(png), 0u); // the counter sees libpng's inflation
     for (const auto& c : cases) {
-        // What the decoder inflates is what it inflates for the file it should be given.
+        EXPECT_EQ(codec_detail::PngForDecoder(c.file), c.expected) << c.what;
+        // What the decoder inflates is what it inflates for the file it should be given,
+        // whichever way DecodePng hands the file on.
         EXPECT_EQ(inflatedDecoding(c.file), inflatedDecoding(c.expected.empty() ? c.file : c.expected)) << c.what;
         const DecodedImage image = DecodePng(c.file);
         EXPECT_EQ(image.pixels.pixels, reference.pixels.pixels) << c.what;
