@@ -77,17 +77,16 @@ int64_t ColumnsBeforeSlip(int64_t fraction, int64_t slip) {
     return 0;
 }
 
-// Copies columns [begin, end) of one row as runs: stretches where the source row stays the
+// Copies columns [begin, end) of one row as runs, to at[0 ..]: stretches where the source row stays the
 // same and the source column moves by exactly one per output column (forwards when C > 0,
 // backwards when C < 0). Needs |S| and 65536 - |C| small, so that runs are long.
-void CopyRuns(const SamplingPlan& plan, const uint32_t* centre, int32_t row, ColumnRange inside) {
+void CopyRuns(const SamplingPlan& plan, const uint32_t* centre, int32_t row, ColumnRange inside, uint32_t* at) {
     const int64_t S = plan.sin16, C = plan.cos16;
     // What each step adds to the fractional parts beyond the whole steps (0 and +-1 column).
     const int64_t uSlip = C > 0 ? C - kOne : C + kOne;
     const RowSums zero = SumsAtColumnZero(plan, row);
     int64_t u = zero.u + inside.begin * C;
     int64_t v = zero.v + inside.begin * S;
-    uint32_t* out = plan.out + int64_t{row} * plan.outWidth;
     // Columns left before v moves to another source row, and before u slips; 0 means
     // "work it out" when the slip is non-zero, and "never" for no slip at all.
     int64_t leftV = 0, leftU = 0;
@@ -108,10 +107,10 @@ void CopyRuns(const SamplingPlan& plan, const uint32_t* centre, int32_t row, Col
         }
         const uint32_t* from = centre + (v >> 16) * plan.sourceWidth + (u >> 16);
         if (C > 0) {
-            std::memcpy(out + c, from, static_cast<size_t>(run) * sizeof(uint32_t));
+            std::memcpy(at + (c - inside.begin), from, static_cast<size_t>(run) * sizeof(uint32_t));
         } else {
             for (int64_t i = 0; i < run; ++i) {
-                out[c + i] = *(from - i);
+                at[c - inside.begin + i] = *(from - i);
             }
         }
         c += run;
@@ -123,12 +122,11 @@ void CopyRuns(const SamplingPlan& plan, const uint32_t* centre, int32_t row, Col
 }
 
 void SampleSpan(const SamplingPlan& plan, const uint32_t* centre, SpanSampler sampler,
-                int32_t row, int32_t begin, int32_t end) {
+                int32_t row, int32_t begin, int32_t end, uint32_t* at) {
     const RowSums zero = SumsAtColumnZero(plan, row);
     const auto u = static_cast<uint32_t>(zero.u + int64_t{begin} * plan.cos16);
     const auto v = static_cast<uint32_t>(zero.v + int64_t{begin} * plan.sin16);
-    sampler(centre, plan.sourceWidth, u, v, plan.cos16, plan.sin16,
-            plan.out + int64_t{row} * plan.outWidth + begin, end - begin);
+    sampler(centre, plan.sourceWidth, u, v, plan.cos16, plan.sin16, at, end - begin);
 }
 
 SpanSampler ChooseSampler(const SamplingPlan& plan, SamplingInstructions instructions) {
@@ -209,7 +207,7 @@ void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
     if (absS <= kRunsAtMostSin16 && kOne - absC <= kRunsAtMostSin16) {
         for (int32_t row = 0; row < plan.outHeight; ++row) {
             const ColumnRange inside = FillOutside(plan, row);
-            CopyRuns(plan, centre, row, inside);
+            CopyRuns(plan, centre, row, inside, plan.out + int64_t{row} * plan.outWidth + inside.begin);
         }
         return;
     }
@@ -219,8 +217,24 @@ void Sample(const SamplingPlan& plan, SamplingInstructions instructions) {
     for (int32_t row = 0; row < plan.outHeight; ++row) {
         const ColumnRange inside = FillOutside(plan, row);
         if (inside.begin < inside.end) {
-            SampleSpan(plan, centre, sampler, row, inside.begin, inside.end);
+            SampleSpan(plan, centre, sampler, row, inside.begin, inside.end,
+                       plan.out + int64_t{row} * plan.outWidth + inside.begin);
         }
+    }
+}
+
+void SampleInside(const SamplingPlan& plan, int32_t row, int32_t begin, int32_t end, uint32_t* at,
+                  SamplingInstructions instructions) {
+    if (begin >= end) {
+        return;
+    }
+    const uint32_t* centre = TurningPoint(plan);
+    const int32_t absS = plan.sin16 < 0 ? -plan.sin16 : plan.sin16;
+    const int32_t absC = plan.cos16 < 0 ? -plan.cos16 : plan.cos16;
+    if (absS <= kRunsAtMostSin16 && kOne - absC <= kRunsAtMostSin16) {
+        CopyRuns(plan, centre, row, {begin, end}, at);
+    } else {
+        SampleSpan(plan, centre, ChooseSampler(plan, instructions), row, begin, end, at);
     }
 }
 

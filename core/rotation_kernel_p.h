@@ -76,6 +76,12 @@ void FillPixels(uint32_t* out, int64_t count, uint32_t fill);
 // Writes every output pixel of plan.out.
 void Sample(const SamplingPlan& plan, SamplingInstructions instructions);
 
+// Writes columns [begin, end) of output row `row`, all within InsideColumns(plan, row), to
+// at[0 .. end - begin): the pixels Sample writes there, by the same means (whole runs near
+// 0 and 180 degrees, stepped sums elsewhere). plan.out is not used.
+void SampleInside(const SamplingPlan& plan, int32_t row, int32_t begin, int32_t end, uint32_t* at,
+                  SamplingInstructions instructions);
+
 namespace detail {
 // Samples `count` in-picture pixels starting at the sums u = x*C - y*S and v = x*S + y*C of
 // the first one. `centre` points at the source's turning point (column W/2, row H/2).

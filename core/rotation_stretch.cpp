@@ -44,6 +44,10 @@ struct StretchedTurn::Impl {
     std::vector<uint32_t> columnU, columnV;
     const uint32_t* centre = nullptr;
     kernel::MappedSampler sampler = nullptr;
+    // One window column per turned column: the turn's own row sampling serves, stepping its
+    // sums instead of reading them from the column map.
+    bool unscaledColumns = false;
+    SamplingInstructions instructions = SamplingInstructions::Best;
 
     // Row `row` of the rectangle (from its top): the turned row it shows (from the bottom),
     // its window columns in the picture, [begin, end) counted from the window's left, and the
@@ -57,9 +61,10 @@ struct StretchedTurn::Impl {
     // The first window column (from the window's left, within [0, width]) that shows turned
     // column c or one right of it: the least i with floor((2i + 1) NW / (2 destWidth)) >= c.
     int32_t FirstShowing(int32_t c) const {
-        const __int128 n = plan.outWidth, d = destWidth; // 2 d c needs more than 64 bits
-        const __int128 num = 2 * d * c - n, den = 2 * n;
-        const int64_t first = num <= 0 ? 0 : static_cast<int64_t>((num + den - 1) / den);
+        // Sides below 2^31 keep 2 d c below 2^63.
+        const int64_t n = plan.outWidth, d = destWidth;
+        const int64_t num = 2 * d * c - n, den = 2 * n;
+        const int64_t first = num <= 0 ? 0 : (num + den - 1) / den;
         return static_cast<int32_t>(std::clamp<int64_t>(first - left, 0, static_cast<int64_t>(turnedColumn.size())));
     }
     RowSpan SpanOf(int32_t row) const {
@@ -85,7 +90,9 @@ struct StretchedTurn::Impl {
     void Write(const RowSpan& span, int32_t a, int32_t b, uint32_t* out) const {
         const int32_t inA = std::clamp(span.begin, a, b), inB = std::clamp(span.end, inA, b);
         kernel::FillPixels(out, inA - a, plan.fill);
-        if (inA < inB) {
+        if (inA < inB && unscaledColumns) {
+            kernel::SampleInside(plan, span.row, left + inA, left + inB, out + (inA - a), instructions);
+        } else if (inA < inB) {
             sampler(centre, plan.sourceWidth, span.u, span.v, columnU.data() + inA, columnV.data() + inA,
                     out + (inA - a), inB - inA);
         }
@@ -122,6 +129,8 @@ StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegre
     }
     impl->centre = kernel::TurningPoint(plan);
     impl->sampler = ChooseSampler(instructions);
+    impl->unscaledColumns = target.destWidth == plan.outWidth;
+    impl->instructions = instructions;
     impl_ = std::move(impl);
     columns_ = {window.Left, 0, window.Right, target.destHeight};
 }

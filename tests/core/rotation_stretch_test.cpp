@@ -123,6 +123,35 @@ TEST_P(RotateStretchedOn, RunsWrittenOneByOneMatchTheWindow) {
     }
 }
 
+// A rectangle of the turned picture's own width takes the turn's row sampling (whole-run
+// copies near 0 and 180 degrees, stepped sums elsewhere): the same pixels as the column map.
+TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchAtTheTurnedWidth) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    PixelBuffer32 out;
+    int failures = 0;
+    for (int i = 0; i < 800 && failures < 5; ++i) {
+        const int32_t width = Between(rng, 1, rng() % 4 == 0 ? 300 : 40);
+        const int32_t height = Between(rng, 1, rng() % 4 == 0 ? 300 : 40);
+        const long double angle = RandomAngle(rng);
+        const uint32_t fill = static_cast<uint32_t>(rng());
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        const PixelBuffer32 turned = reference::RotatePixels(source, angle, fill);
+        if (turned.width == 0 || turned.height == 0) continue;
+        StretchTarget target;
+        target.destWidth = turned.width; // rows may still be stretched
+        target.destHeight = rng() % 2 == 0 ? turned.height : Between(rng, 1, 2 * turned.height);
+        const int32_t l = Between(rng, -10, turned.width);
+        target.window = {l, 0, l + Between(rng, 0, turned.width + 20), target.destHeight};
+        RotateStretched(source, angle, fill, target, out, Instructions());
+        if (!(out == reference::StretchWindow(turned, target.destWidth, target.destHeight, target.window))) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ": " << width << " x " << height << " at " << static_cast<double>(angle);
+        }
+    }
+}
+
 // Sides near the size limit drive the sums close to 2^31 on both ends of the column map.
 TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchAtTheSizeLimit) {
     struct Row {
