@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -37,6 +38,19 @@ void CheckWebpContainer(std::span<const uint8_t> data) {
     Require(data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
             std::memcmp(data.data() + 8, "WEBP", 4) == 0);
     Require(uint64_t{codec_detail::ReadU32(data, 4)} + 8 <= data.size());
+}
+
+// The extended header (VP8X), when the file has one, comes first: its flags byte says
+// whether the file has alpha and whether it is an animation.
+constexpr std::size_t kVp8xFlagsAt = 20;
+constexpr uint8_t kVp8xAlpha = 0x10, kVp8xAnimation = 0x02;
+
+bool AnimatedWithoutAlphaFlag(std::span<const uint8_t> data) {
+    if (data.size() <= kVp8xFlagsAt || std::memcmp(data.data() + 12, "VP8X", 4) != 0) {
+        return false;
+    }
+    const uint8_t flags = data[kVp8xFlagsAt];
+    return (flags & kVp8xAnimation) != 0 && (flags & kVp8xAlpha) == 0;
 }
 
 template <class Check>
@@ -154,7 +168,24 @@ DecodedImage DecodeGif(std::span<const uint8_t> bytes) {
 }
 
 DecodedImage DecodeWebp(std::span<const uint8_t> bytes) {
-    return Decode(bytes, "webp", "WebP image is not valid", CheckWebpContainer);
+    try {
+        CheckWebpContainer(bytes);
+        if (!AnimatedWithoutAlphaFlag(bytes)) {
+            return ReadWithQt(bytes, "webp");
+        }
+        // Qt's reader composes an animation's first frame on a canvas that it clears only
+        // when the header announces alpha; elsewhere the canvas keeps whatever the memory
+        // held. Told so, it clears the canvas to see-through, as viewers show an uncovered
+        // canvas; the picture has alpha only if some pixel is not opaque after all.
+        std::vector<uint8_t> announced(bytes.begin(), bytes.end());
+        announced[kVp8xFlagsAt] |= kVp8xAlpha;
+        DecodedImage image = ReadWithQt(announced, "webp");
+        image.hasAlpha = std::any_of(image.pixels.pixels.begin(), image.pixels.pixels.end(),
+                                     [](uint32_t p) { return (p >> 24) != 0xFF; });
+        return image;
+    } catch (const MalformedData&) {
+        throw EInvalidGraphic("WebP image is not valid");
+    }
 }
 
 DecodedImage DecodeTiff(std::span<const uint8_t> bytes) {

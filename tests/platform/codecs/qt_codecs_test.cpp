@@ -289,18 +289,37 @@ Bytes AnimatedWebp(uint32_t canvasWidth, uint32_t canvasHeight) {
 }
 
 // A canvas that no frame covers is allowed by the format and costs only its pixels: it is
-// the picture's size, see-through where no frame lies.
+// the picture's size, see-through where no frame lies, whatever the memory under it held
+// (Qt's reader clears the canvas only when the header announces alpha, which this one does
+// not). Memory of the canvas's size is dirtied and freed first, so that the allocator is
+// likely to hand it out again.
 TEST(QtKinds, AnimatedWebpIsItsCanvasSeeThroughOutsideItsFrame) {
-    const DecodedImage image = DecodeWebp(AnimatedWebp(600, 500));
-    ASSERT_EQ(image.pixels.width, 600);
-    ASSERT_EQ(image.pixels.height, 500);
-    EXPECT_TRUE(image.hasAlpha);
     const DecodedImage still = DecodeWebp(ReadFixture("webp-lossless.webp"));
-    // Rows count from the bottom: the frame is in the canvas's top rows.
-    EXPECT_EQ(image.pixels.at(0, 499), still.pixels.at(0, 6));
-    EXPECT_EQ(image.pixels.at(12, 493), still.pixels.at(12, 0));
-    EXPECT_EQ(image.pixels.at(13, 499) >> 24, 0u);
-    EXPECT_EQ(image.pixels.at(599, 0) >> 24, 0u);
+    for (int round = 0; round < 3; ++round) {
+        {
+            std::vector<uint32_t> dirty(120 * 100, 0xBEBEBEBEu);
+            asm volatile("" : : "g"(dirty.data()) : "memory"); // the writes happen
+        }
+        const DecodedImage image = DecodeWebp(AnimatedWebp(120, 100));
+        ASSERT_EQ(image.pixels.width, 120);
+        ASSERT_EQ(image.pixels.height, 100);
+        EXPECT_TRUE(image.hasAlpha);
+        // Rows count from the bottom: the frame is in the canvas's top rows.
+        EXPECT_EQ(image.pixels.at(0, 99), still.pixels.at(0, 6));
+        EXPECT_EQ(image.pixels.at(12, 93), still.pixels.at(12, 0));
+        int notSeeThrough = 0;
+        for (int32_t row = 0; row < 100; ++row) {
+            for (int32_t x = 0; x < 120; ++x) {
+                const bool inFrame = x < 13 && row >= 93;
+                notSeeThrough += !inFrame && image.pixels.at(x, row) != 0u;
+            }
+        }
+        EXPECT_EQ(notSeeThrough, 0) << "round " << round;
+    }
+    // A first frame that covers the canvas: the still's pixels, and no alpha.
+    const DecodedImage covered = DecodeWebp(AnimatedWebp(13, 7));
+    EXPECT_FALSE(covered.hasAlpha);
+    EXPECT_EQ(covered.pixels.pixels, still.pixels.pixels);
 }
 
 // Decoding inside another program leaves Qt's process-wide reader limit as that program set
