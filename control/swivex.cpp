@@ -1,8 +1,6 @@
 #include "control/swivex.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/placement.h"
@@ -362,28 +360,9 @@ void TSwivex::Paint() {
         const TRect shown = dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
         const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
                                    {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
-        // An enlarged picture shows each turned row on several device rows: the part of a run
-        // that the run above also covered is copied from there rather than sampled again.
-        struct Run {
-            int32_t turnedRow = -1, begin = 0, end = 0;
-            const uint32_t* out = nullptr;
-        } above;
+        StretchedRunWriter writer(turned);
         const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
-            const int32_t row = y - dest.Top, turnedRow = turned.TurnedRowOf(row);
-            auto sample = [&](int32_t a, int32_t b) {
-                if (a < b) turned.WriteRun(row, a - dest.Left, b - dest.Left, out + (a - begin));
-            };
-            const int32_t shareBegin = std::max(begin, above.begin), shareEnd = std::min(end, above.end);
-            if (turnedRow != above.turnedRow || shareBegin >= shareEnd) {
-                sample(begin, end);
-            } else {
-                // First the copy: the maker's out may be the same buffer as the run above's.
-                std::memmove(out + (shareBegin - begin), above.out + (shareBegin - above.begin),
-                             static_cast<std::size_t>(shareEnd - shareBegin) * sizeof(uint32_t));
-                sample(begin, shareBegin);
-                sample(shareEnd, end);
-            }
-            above = {turnedRow, begin, end, out};
+            writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
         };
         if (turn_.transparent) {
             // The fill is the key: uncovered corners and the picture's own key show through,

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/geometry.h"
-
 namespace swivex {
 
 // The device edge of logical edge x; results beyond the 32-bit range saturate there.
@@ -19,13 +17,6 @@ inline int64_t DeviceEdge(int64_t logical, double ratio) {
     const double scaled = std::floor(static_cast<double>(logical) * ratio + 0.5);
     constexpr double kLimit = 2147483647.0;
     return static_cast<int64_t>(std::fmax(-kLimit, std::fmin(kLimit, scaled)));
-}
-
-// A logical rectangle in device pixels, edge by edge.
-inline TRect DeviceRectOf(const TRect& logical, double ratio) {
-    return {static_cast<int32_t>(DeviceEdge(logical.Left, ratio)), static_cast<int32_t>(DeviceEdge(logical.Top, ratio)),
-            static_cast<int32_t>(DeviceEdge(logical.Right, ratio)),
-            static_cast<int32_t>(DeviceEdge(logical.Bottom, ratio))};
 }
 
 // A length of n logical pixels (a pen width, a dash) in whole device pixels, at least one.

@@ -160,6 +160,27 @@ int32_t StretchedTurn::TurnedRowOf(int32_t row) const {
     return impl_ ? NearestIndex(row, impl_->plan.outHeight, impl_->destHeight) : -1;
 }
 
+void StretchedRunWriter::Write(int32_t row, int32_t begin, int32_t end, uint32_t* out) {
+    const int32_t turnedRow = turn_.TurnedRowOf(row);
+    auto sample = [&](int32_t a, int32_t b) {
+        if (a < b) turn_.WriteRun(row, a, b, out + (a - begin));
+    };
+    const int32_t shareBegin = std::max(begin, begin_), shareEnd = std::min(end, end_);
+    if (turnedRow != turnedRow_ || shareBegin >= shareEnd) {
+        sample(begin, end);
+    } else {
+        // The copy first: out may be the very memory the run before was written to.
+        std::memmove(out + (shareBegin - begin), out_ + (shareBegin - begin_),
+                     static_cast<std::size_t>(shareEnd - shareBegin) * sizeof(uint32_t));
+        sample(begin, shareBegin);
+        sample(shareEnd, end);
+    }
+    turnedRow_ = turnedRow;
+    begin_ = begin;
+    end_ = end;
+    out_ = out;
+}
+
 void RotateStretched(const PixelBuffer32& source, long double angleDegrees, uint32_t fill,
                      const StretchTarget& target, PixelBuffer32& out, SamplingInstructions instructions) {
     // Made before out is sized (whose own resize changes nothing when it fails), so that a

@@ -75,4 +75,20 @@ private:
     TRect columns_;
 };
 
+// Runs of a StretchedTurn written in order, top down, into memory that keeps each run until
+// the next one is written (a window surface, or one scratch row used again and again): where
+// a run shows the same turned row as the run before it (an enlarged picture), the columns
+// both cover are copied from there instead of sampled again.
+class StretchedRunWriter {
+public:
+    explicit StretchedRunWriter(const StretchedTurn& turn) : turn_(turn) {}
+    // As StretchedTurn::WriteRun; the previous call's out must still hold what it wrote.
+    void Write(int32_t row, int32_t begin, int32_t end, uint32_t* out);
+
+private:
+    const StretchedTurn& turn_;
+    int32_t turnedRow_ = -1, begin_ = 0, end_ = 0;
+    const uint32_t* out_ = nullptr;
+};
+
 } // namespace swivex

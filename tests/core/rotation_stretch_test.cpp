@@ -123,6 +123,46 @@ TEST_P(RotateStretchedOn, RunsWrittenOneByOneMatchTheWindow) {
     }
 }
 
+// StretchedRunWriter, as a window surface's clip or one scratch row asks for runs: top down,
+// columns narrowing and widening from row to row, into memory that holds only the last run
+// (one buffer used again) or into the rows themselves. Enlarged pictures make it copy.
+TEST_P(RotateStretchedOn, RunsWrittenTopDownCopyWhatTheRunAboveShares) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    int failures = 0;
+    for (int i = 0; i < 300 && failures < 5; ++i) {
+        const int32_t width = Between(rng, 1, 40), height = Between(rng, 1, 40);
+        const long double angle = RandomAngle(rng);
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        StretchTarget target;
+        target.destWidth = Between(rng, 1, 160); // mostly enlarged
+        target.destHeight = Between(rng, 1, 160);
+        target.window = {0, 0, target.destWidth, target.destHeight};
+        const StretchedTurn turn(source, angle, 0x00ABCDEFu, target, Instructions());
+        if (turn.Empty()) continue;
+        const PixelBuffer32 whole = reference::StretchWindow(reference::RotatePixels(source, angle, 0x00ABCDEFu),
+                                                             target.destWidth, target.destHeight, target.window);
+        const bool oneBuffer = rng() % 2 == 0;
+        std::vector<uint32_t> rows(static_cast<std::size_t>(target.destWidth) * target.destHeight, 0xDEADBEEF);
+        StretchedRunWriter writer(turn);
+        for (int32_t row = 0; row < target.destHeight; ++row) {
+            const int32_t a = Between(rng, 0, target.destWidth - 1), b = Between(rng, a + 1, target.destWidth);
+            uint32_t* line = rows.data() + (oneBuffer ? 0 : static_cast<std::size_t>(row) * target.destWidth);
+            writer.Write(row, a, b, line + (oneBuffer ? 0 : a));
+            const uint32_t* got = line + (oneBuffer ? 0 : a);
+            const uint32_t* want = whole.pixels.data() +
+                                   static_cast<std::size_t>(whole.height - 1 - row) * whole.width + a;
+            if (!std::equal(got, got + (b - a), want)) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << ", row " << row << ", columns [" << a << ", " << b << ")"
+                              << (oneBuffer ? " in one buffer" : "");
+                break;
+            }
+        }
+    }
+}
+
 // A rectangle of the turned picture's own width takes the turn's row sampling (whole-run
 // copies near 0 and 180 degrees, stepped sums elsewhere): the same pixels as the column map.
 TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchAtTheTurnedWidth) {
