@@ -111,6 +111,14 @@ void TSwivex::SetUniqueSize(bool value) {
     Invalidate();
 }
 
+void TSwivex::SetSmooth(bool value) {
+    if (value == smooth_) {
+        return;
+    }
+    smooth_ = value;
+    Invalidate();
+}
+
 void TSwivex::SetTransparent(bool value) {
     if (value == transparent_) {
         return;

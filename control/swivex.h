@@ -54,6 +54,11 @@ public:
     void SetTransparent(bool value);
     bool UniqueSize() const { return uniqueSize_; }
     void SetUniqueSize(bool value);
+    // Smooth turning: each screen pixel the average of the picture under it (bilinear when
+    // enlarged), the rim blended by coverage. Off, every pixel is the exact nearest-pixel
+    // turn's. Switching keeps the picture.
+    bool Smooth() const { return smooth_; }
+    void SetSmooth(bool value);
 
     // The control's own picture container; it is never replaced.
     TPicture& Picture() const { return *picture_; }
@@ -113,6 +118,7 @@ private:
     bool center_ = false;
     bool transparent_ = false;
     bool proportional_ = false;
+    bool smooth_ = false;
     long double angle_ = 0;
     bool uniqueSize_ = true;
     int32_t diagonalSize_ = 0;

@@ -156,6 +156,13 @@ public:
         std::function<std::pair<int32_t, int32_t>(int32_t y)> limits;
     };
     void DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough = nullptr);
+    // Runs of premultiplied pixels (0xAARRGGBB, colour premultiplied as Qt's premultiplied
+    // images hold it) laid over what the surface shows, source over: colour = source +
+    // beneath * (255 - alpha) / 255; a surface that keeps alpha in its fourth byte gets the same
+    // rule there. Only columns [first, second) of row y that limits(y) gives are made (the
+    // rest are known to be see-through); the others as DrawDeviceRuns.
+    using RunLimits = std::function<std::pair<int32_t, int32_t>(int32_t y)>;
+    void BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits);
 
 private:
     friend class TBitmap;

@@ -68,6 +68,38 @@ void CopyUnlessKey(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t k
     }
 }
 
+// x / 255 rounded to nearest, exact for every x in [0, 255 * 255].
+inline uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Premultiplied src laid over dst, source over, per byte. When the surface keeps alpha in the
+// fourth byte it is blended by the same rule; otherwise dst's fourth byte stays. Fully
+// see-through pixels (the rim's outside) never touch dst; opaque ones are copied.
+void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, bool surfaceAlpha) {
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t s = src[i];
+        const uint32_t a = s >> 24;
+        if (a == 0xFF) {
+            dst[i] = surfaceAlpha ? s : (s & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
+            continue;
+        }
+        if (s == 0) {
+            continue;
+        }
+        const uint32_t d = dst[i], rest = 255 - a;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t c = ((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * rest);
+            out |= (c > 255 ? 255 : c) << shift;
+        }
+        const uint32_t da = d >> 24;
+        out |= (surfaceAlpha ? a + Div255(da * rest) : da) << 24;
+        dst[i] = out;
+    }
+}
+
 } // namespace
 
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
@@ -112,6 +144,31 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const Se
         ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
             make(y + o.Y, a + o.X, b + o.X, scratch.data());
             CopyUnlessKey(line + a, scratch.data(), b - a, seeThrough->key, s.fourthByte);
+        });
+    }
+    Touched();
+}
+
+void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits) {
+    const PixelSurface s = Surface();
+    if (s.Empty() || device.Empty()) {
+        return;
+    }
+    const TPoint o = surface_.deviceOffset;
+    const TRect r = device.Moved(-o.X, -o.Y).Intersected(VisibleBounds(s));
+    if (r.Empty()) {
+        return;
+    }
+    const bool surfaceAlpha = s.fourthByte != 0;
+    std::vector<uint32_t> scratch(static_cast<std::size_t>(r.Width()));
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        uint32_t* line = s.Row(y);
+        const auto [first, second] = limits(y + o.Y);
+        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
+        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
+        ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
+            make(y + o.Y, a + o.X, b + o.X, scratch.data());
+            BlendPremultiplied(line + a, scratch.data(), b - a, surfaceAlpha);
         });
     }
     Touched();
