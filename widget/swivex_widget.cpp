@@ -194,7 +194,7 @@ void SwivexWidget::setBackgroundColor(const QColor& color) {
 
 void SwivexWidget::setPicture(const QImage& image) {
     const bool changed = Guarded([&] {
-        const std::unique_ptr<swivex::TBitmap> bitmap = swivex::BitmapOfImage(image, backgroundColor());
+        const std::unique_ptr<swivex::TBitmap> bitmap = swivex::BitmapOfImage(image);
         parts_->Swivex().Picture().SetGraphic(bitmap.get());
     });
     if (changed) {
