@@ -34,6 +34,12 @@ void TImage::SetProportional(bool on) {
     Invalidate();
 }
 
+void TImage::SetSmooth(bool on) {
+    if (on == smooth_) return;
+    smooth_ = on;
+    Invalidate();
+}
+
 TRect TImage::DestRect() const {
     const int64_t pw = picture_->Width(), ph = picture_->Height();
     int64_t w = pw, h = ph;
@@ -121,6 +127,7 @@ const TClassInfo& TImageClassInfo() {
         p.push_back(BooleanProperty<C>("Center", &C::Center, &C::SetCenter, false));
         p.push_back(PictureProperty<C>("Picture", &C::Picture));
         p.push_back(BooleanProperty<C>("Proportional", &C::Proportional, &C::SetProportional, false));
+        p.push_back(BooleanProperty<C>("Smooth", &C::Smooth, &C::SetSmooth, false));
         p.push_back(BooleanProperty<C>("Stretch", &C::Stretch, &C::SetStretch, false));
         return i;
     }();

@@ -25,6 +25,11 @@ public:
     void SetCenter(bool on);
     bool Proportional() const { return proportional_; }
     void SetProportional(bool on);
+    // A scaled (Stretch or Proportional) bitmap picture is averaged into the pixels it
+    // covers, in linear light, instead of scaled by nearest pixel. A picture shown at its
+    // own size is drawn as it is either way.
+    bool Smooth() const { return smooth_; }
+    void SetSmooth(bool on);
 
     // Where the picture is drawn, in control coordinates.
     TRect DestRect() const;
@@ -43,6 +48,7 @@ private:
     bool stretch_ = false;
     bool center_ = false;
     bool proportional_ = false;
+    bool smooth_ = false;
 };
 
 const TClassInfo& TImageClassInfo();

@@ -371,6 +371,42 @@ TEST(Widgets, AStretchedImageShowsTheNearestPixelsAndFollowsChangesOfItsPicture)
     expectShows(p.Painted(), [](int32_t, int32_t) { return static_cast<TColor>(0x123456); }, "after the picture changed");
 }
 
+// Smooth is stored only when on, so an image written before it existed reads as it did.
+TEST(Widgets, AnImagesSmoothIsStoredOnlyWhenOnAndReadsBack) {
+    RegisterWidgetClasses();
+    const struct {
+        const char* what;
+        const char* text; // nullptr: written from an image with smooth set as below
+        bool smooth;
+    } cases[] = {
+        {"written on", nullptr, true},
+        {"written off", nullptr, false},
+        {"an old description", "object Image1: TImage\n  Stretch = True\nend\n", false},
+        {"stored on", "object Image1: TImage\n  Smooth = True\n  Stretch = True\nend\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        if (c.text) {
+            text = c.text;
+        } else {
+            TImage image(nullptr);
+            image.SetName("Image1");
+            image.SetStretch(true);
+            image.SetSmooth(c.smooth);
+            text = WriteComponent(image);
+            EXPECT_EQ(text.find("Smooth = True") != std::string::npos, c.smooth) << text;
+            EXPECT_EQ(text.find("Smooth = False"), std::string::npos) << text;
+            if (c.smooth) EXPECT_LT(text.find("Smooth"), text.find("Stretch")) << text;
+        }
+        auto read = ReadComponent(text);
+        auto* image = dynamic_cast<TImage*>(read.get());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Smooth(), c.smooth);
+        EXPECT_TRUE(image->Stretch());
+    }
+}
+
 TEST(Widgets, SettingACheckBoxToANewStateFiresItsClickHandler) {
     ProbeForm p;
     p.box->SetChecked(true); // unchanged
