@@ -397,7 +397,9 @@ TEST(Widgets, AnImagesSmoothIsStoredOnlyWhenOnAndReadsBack) {
             text = WriteComponent(image);
             EXPECT_EQ(text.find("Smooth = True") != std::string::npos, c.smooth) << text;
             EXPECT_EQ(text.find("Smooth = False"), std::string::npos) << text;
-            if (c.smooth) EXPECT_LT(text.find("Smooth"), text.find("Stretch")) << text;
+            if (c.smooth) {
+                EXPECT_LT(text.find("Smooth"), text.find("Stretch")) << text;
+            }
         }
         auto read = ReadComponent(text);
         auto* image = dynamic_cast<TImage*>(read.get());
