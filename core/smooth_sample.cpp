@@ -1,0 +1,243 @@
+// The smooth turn's inner loop: per destination pixel a box of one screen pixel's footprint,
+// averaged over the level's pixels it overlaps (weights by overlap), in linear light with
+// alpha premultiplied, then the rim's coverage.
+
+#include <algorithm>
+#include <cstddef>
+
+#include "core/smooth_turn_p.h"
+
+namespace swivex::smooth {
+
+LevelView ViewOf(const SmoothPicture& picture, const SmoothPyramid& pyramid, int32_t level) {
+    LevelView view;
+    const PixelBuffer32& px = level == 0 ? *picture.pixels : pyramid.Level(level);
+    view.pixels = px.pixels.data();
+    view.width = px.width;
+    view.height = px.height;
+    view.shift = level;
+    // The halvings hold straight alpha unless the picture is opaque throughout.
+    view.alpha = level == 0 ? picture.alpha
+                 : picture.alpha == PictureAlpha::Opaque ? PictureAlpha::Opaque
+                                                          : PictureAlpha::Straight;
+    view.key = picture.key;
+    return view;
+}
+
+namespace {
+
+// x / 255 rounded to nearest, exact for x in [0, 255 * 255].
+inline uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The weight (1/4096) of the box [p0, p0 + box) (16.16) over pixel k, which covers [k, k + 1):
+// its overlap, floored. The box's second pixel (counted from the first it overlaps) takes
+// what the flooring leaves, so the weights sum to 4096 exactly.
+inline uint32_t FlooredWeight(int64_t p0, int64_t box, int64_t k, uint64_t inverse) {
+    const int64_t lo = std::max(p0, k << 16), hi = std::min(p0 + box, (k + 1) << 16);
+    return hi <= lo ? 0 : static_cast<uint32_t>((static_cast<uint64_t>(hi - lo) * inverse) >> 20);
+}
+
+// A box below two pixels wide overlaps at most three: their weights, the last possibly 0.
+struct ThreeTaps {
+    int64_t first;
+    uint32_t w[3];
+};
+inline ThreeTaps TapsOf(int64_t p0, int64_t box, uint64_t inverse) {
+    // The same weights as FlooredWeight gives, worked out for a box of 1 to 2 pixels: it
+    // always reaches past its first pixel, and into a third one only beyond two pixels from
+    // the first pixel's start.
+    ThreeTaps t;
+    t.first = p0 >> 16;
+    const int64_t fraction = p0 & 0xFFFF;
+    t.w[0] = static_cast<uint32_t>((static_cast<uint64_t>(kOne - fraction) * inverse) >> 20);
+    const int64_t third = fraction + box - 2 * kOne;
+    t.w[2] = third > 0 ? static_cast<uint32_t>((static_cast<uint64_t>(third) * inverse) >> 20) : 0;
+    t.w[1] = (1u << kWeightBits) - t.w[0] - t.w[2];
+    return t;
+}
+
+// Coverage (0 .. 256) of the destination pixel by the turned picture: per edge, the distance
+// of the pixel's centre from it in screen pixels plus one half, clamped to [0, 1]; the four
+// multiplied. Distances of a whole screen pixel or more need no arithmetic.
+inline uint32_t EdgeCoverage(int64_t distance16, const TurnGeometry& g) {
+    if (distance16 >= g.perPixel16) {
+        return 256;
+    }
+    if (distance16 <= -g.perPixel16) {
+        return 0;
+    }
+    const int64_t screen16 = (distance16 * g.screenPerPicture16) >> 16;
+    return static_cast<uint32_t>(std::clamp<int64_t>(screen16 + kHalf, 0, kOne) >> 8);
+}
+
+inline __attribute__((always_inline)) uint32_t Coverage(const TurnGeometry& g, int64_t sx16, int64_t sy16) {
+    const int64_t w16 = int64_t{g.width} << 16, h16 = int64_t{g.height} << 16;
+    const int64_t near = g.perPixel16;
+    if (sx16 >= near && w16 - sx16 >= near && sy16 >= near && h16 - sy16 >= near) {
+        return 256;
+    }
+    uint32_t c = EdgeCoverage(sx16, g);
+    c = (c * EdgeCoverage(w16 - sx16, g)) >> 8;
+    c = (c * EdgeCoverage(sy16, g)) >> 8;
+    return (c * EdgeCoverage(h16 - sy16, g)) >> 8;
+}
+
+// Sums of one pixel: weights in 1/2^24 overall.
+struct Sums {
+    uint64_t r = 0, g = 0, b = 0, a = 0;
+};
+
+template <PictureAlpha kAlpha>
+inline void AddPixel(Sums& s, uint32_t p, uint64_t w, uint32_t key, const uint16_t* dec) {
+    if constexpr (kAlpha == PictureAlpha::Opaque) {
+        s.r += w * dec[(p >> 16) & 0xFF];
+        s.g += w * dec[(p >> 8) & 0xFF];
+        s.b += w * dec[p & 0xFF];
+    } else {
+        const uint64_t a = AlphaOf(p, kAlpha, key);
+        const uint64_t wa = w * a;
+        s.r += wa * dec[(p >> 16) & 0xFF];
+        s.g += wa * dec[(p >> 8) & 0xFF];
+        s.b += wa * dec[p & 0xFF];
+        s.a += wa;
+    }
+}
+
+template <PictureAlpha kAlpha>
+Sums BoxSums(const LevelView& v, int64_t cx16, int64_t cy16, int64_t box, uint64_t inverse, const uint16_t* dec) {
+    const int64_t px = cx16 - box / 2, py = cy16 - box / 2;
+    Sums s;
+    if (box < 2 * kOne) {
+        const ThreeTaps tx = TapsOf(px, box, inverse), ty = TapsOf(py, box, inverse);
+        int64_t xs[3] = {tx.first, tx.first + 1, tx.first + 2};
+        int64_t ys[3] = {ty.first, ty.first + 1, ty.first + 2};
+        if (tx.first < 0 || tx.first + 2 >= v.width || ty.first < 0 || ty.first + 2 >= v.height) {
+            // Beyond the picture the edge pixel stands in (its coverage is the rim's business).
+            for (int t = 0; t < 3; ++t) {
+                xs[t] = std::clamp<int64_t>(xs[t], 0, v.width - 1);
+                ys[t] = std::clamp<int64_t>(ys[t], 0, v.height - 1);
+            }
+        }
+        if constexpr (kAlpha == PictureAlpha::Opaque) {
+            // Row by row, the three weighted decodes of each channel fit 32 bits; each
+            // channel's byte is read straight from memory (blue, green, red in that order).
+            for (int j = 0; j < 3; ++j) {
+                const auto* row = reinterpret_cast<const uint8_t*>(v.pixels + ys[j] * int64_t{v.width});
+                const uint8_t* p0 = row + 4 * xs[0];
+                const uint8_t* p1 = row + 4 * xs[1];
+                const uint8_t* p2 = row + 4 * xs[2];
+                const uint32_t b = tx.w[0] * dec[p0[0]] + tx.w[1] * dec[p1[0]] + tx.w[2] * dec[p2[0]];
+                const uint32_t g = tx.w[0] * dec[p0[1]] + tx.w[1] * dec[p1[1]] + tx.w[2] * dec[p2[1]];
+                const uint32_t r = tx.w[0] * dec[p0[2]] + tx.w[1] * dec[p1[2]] + tx.w[2] * dec[p2[2]];
+                s.b += uint64_t{ty.w[j]} * b;
+                s.g += uint64_t{ty.w[j]} * g;
+                s.r += uint64_t{ty.w[j]} * r;
+            }
+        } else {
+            for (int j = 0; j < 3; ++j) {
+                const uint32_t* row = v.pixels + ys[j] * int64_t{v.width};
+                for (int i = 0; i < 3; ++i) {
+                    AddPixel<kAlpha>(s, row[xs[i]], uint64_t{tx.w[i]} * ty.w[j], v.key, dec);
+                }
+            }
+        }
+        return s;
+    }
+    // A wider box: only when the picture has no smaller level left.
+    const int64_t firstX = px >> 16, lastX = (px + box - 1) >> 16;
+    const int64_t firstY = py >> 16, lastY = (py + box - 1) >> 16;
+    // The second pixel's weight: what the others leave.
+    auto second = [&](int64_t p0, int64_t first, int64_t last) {
+        uint32_t others = 0;
+        for (int64_t m = first; m <= last; ++m) {
+            others += m == first + 1 ? 0 : FlooredWeight(p0, box, m, inverse);
+        }
+        return (1u << kWeightBits) - others;
+    };
+    const uint32_t secondX = second(px, firstX, lastX), secondY = second(py, firstY, lastY);
+    auto weight = [&](int64_t p0, int64_t first, uint32_t secondWeight, int64_t k) {
+        return k == first + 1 ? secondWeight : FlooredWeight(p0, box, k, inverse);
+    };
+    for (int64_t k = firstY; k <= lastY; ++k) {
+        const uint32_t wy = weight(py, firstY, secondY, k);
+        const int64_t y = std::clamp<int64_t>(k, 0, v.height - 1);
+        const uint32_t* row = v.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(v.width);
+        for (int64_t m = firstX; m <= lastX; ++m) {
+            const uint32_t wx = weight(px, firstX, secondX, m);
+            AddPixel<kAlpha>(s, row[std::clamp<int64_t>(m, 0, v.width - 1)], uint64_t{wx} * wy, v.key, dec);
+        }
+    }
+    return s;
+}
+
+// The premultiplied pixel of the sums and the coverage.
+template <PictureAlpha kAlpha>
+inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
+    constexpr int kTotal = 2 * kWeightBits;
+    uint32_t alpha = 255, r, g, b;
+    if constexpr (kAlpha == PictureAlpha::Opaque) {
+        constexpr uint64_t kRound = uint64_t{1} << (kTotal - 1);
+        r = enc[((s.r + kRound) >> kTotal) >> 4];
+        g = enc[((s.g + kRound) >> kTotal) >> 4];
+        b = enc[((s.b + kRound) >> kTotal) >> 4];
+    } else {
+        if (s.a == 0) {
+            return 0;
+        }
+        alpha = static_cast<uint32_t>((s.a + (uint64_t{1} << (kTotal - 1))) >> kTotal);
+        r = enc[(s.r / s.a) >> 4];
+        g = enc[(s.g / s.a) >> 4];
+        b = enc[(s.b / s.a) >> 4];
+    }
+    if (coverage != 256) {
+        alpha = (alpha * coverage + 128) >> 8;
+    }
+    if (alpha == 255) {
+        return 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    if (alpha == 0) {
+        return 0;
+    }
+    return alpha << 24 | Div255(r * alpha) << 16 | Div255(g * alpha) << 8 | Div255(b * alpha);
+}
+
+template <PictureAlpha kAlpha>
+void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV, const int64_t* columnU,
+                 const int64_t* columnV, int32_t count, uint32_t* out) {
+    const uint16_t* dec = DecodeTable();
+    const uint8_t* enc = EncodeTable();
+    const int64_t box = g.chosen.box16;
+    const uint64_t inverse = (uint64_t{1} << 32) / static_cast<uint64_t>(box);
+    const int64_t originX = (int64_t{g.width / 2} << 16) + kHalf;
+    const int64_t originY = (int64_t{g.height / 2} << 16) + kHalf;
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t sx = originX + ((columnU[i] + rowU) >> 16);
+        const int64_t sy = originY + ((columnV[i] + rowV) >> 16);
+        const uint32_t coverage = Coverage(g, sx, sy);
+        if (coverage == 0) {
+            out[i] = 0;
+            continue;
+        }
+        const Sums s = BoxSums<kAlpha>(v, sx >> v.shift, sy >> v.shift, box, inverse, dec);
+        out[i] = PixelOf<kAlpha>(s, coverage, enc);
+    }
+}
+
+} // namespace
+
+void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
+               const int64_t* columnV, int32_t count, uint32_t* out) {
+    switch (level.alpha) {
+    case PictureAlpha::Opaque:
+        return SampleRunAs<PictureAlpha::Opaque>(g, level, rowU, rowV, columnU, columnV, count, out);
+    case PictureAlpha::ColourKey:
+        return SampleRunAs<PictureAlpha::ColourKey>(g, level, rowU, rowV, columnU, columnV, count, out);
+    case PictureAlpha::Straight:
+        return SampleRunAs<PictureAlpha::Straight>(g, level, rowU, rowV, columnU, columnV, count, out);
+    }
+}
+
+} // namespace swivex::smooth

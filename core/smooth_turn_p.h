@@ -1,0 +1,69 @@
+#pragma once
+// What the smooth turn's parts share: its fixed-point geometry and the sampling of a run.
+// Standard library only.
+
+#include <cstdint>
+
+#include "core/smooth_turn.h"
+
+namespace swivex::smooth {
+
+inline constexpr int64_t kOne = 65536;  // 1.0 in 16.16
+inline constexpr int64_t kHalf = 32768; // 0.5
+// A level is left for the next smaller one once the box there would still be this wide
+// (16.16 level pixels): the box is averaged over 1 to 2 pixels of the level it uses.
+inline constexpr int64_t kLevelBox16 = kOne;
+// Axis weights are counted in 1/4096.
+inline constexpr int kWeightBits = 12;
+
+const uint16_t* DecodeTable();
+const uint8_t* EncodeTable();
+
+// The placement of one smooth turn: the nearest-pixel turn's sizes and sums, and the footprint.
+struct TurnGeometry {
+    int32_t width = 0, height = 0;             // the picture
+    int32_t turnedWidth = 0, turnedHeight = 0; // NW x NH; 0 for an empty turn
+    int32_t destWidth = 0, destHeight = 0;
+    int32_t firstX = 0, firstY = 0; // the turned pixel (0, 0) relative to the turning point
+    int32_t sin16 = 0, cos16 = 0;
+    int64_t perPixel16 = kOne;         // picture pixels per screen pixel
+    int64_t screenPerPicture16 = kOne; // its inverse
+    SmoothLevel chosen;
+};
+TurnGeometry PlanGeometry(const PixelBuffer32& picture, long double angleDegrees, const StretchTarget& target,
+                          int32_t levels);
+
+// The turned position of destination column i (X, relative to the turning point, pixel
+// centres on whole numbers) and of row j from the top (Y, upwards), 16.16: the centre of the
+// destination pixel taken through the stretch.
+int64_t TurnedX16(const TurnGeometry& g, int32_t column);
+int64_t TurnedY16(const TurnGeometry& g, int32_t row);
+
+// The pixels the box is averaged from: the picture itself or one of its halvings.
+struct LevelView {
+    const uint32_t* pixels = nullptr; // bottom row first
+    int32_t width = 0, height = 0;
+    int32_t shift = 0; // the level: picture coordinates >> shift are the level's
+    PictureAlpha alpha = PictureAlpha::Opaque;
+    uint32_t key = 0;
+};
+LevelView ViewOf(const SmoothPicture& picture, const SmoothPyramid& pyramid, int32_t level);
+
+inline uint32_t AlphaOf(uint32_t pixel, PictureAlpha alpha, uint32_t key) {
+    switch (alpha) {
+    case PictureAlpha::Opaque:
+        return 255;
+    case PictureAlpha::ColourKey:
+        return (pixel & 0x00FFFFFFu) == (key & 0x00FFFFFFu) ? 0 : 255;
+    case PictureAlpha::Straight:
+        break;
+    }
+    return pixel >> 24;
+}
+
+// Writes count pixels of one destination row: pixel i at the turned sums
+// (columnU[i] + rowU) >> 16 and (columnV[i] + rowV) >> 16.
+void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
+               const int64_t* columnV, int32_t count, uint32_t* out);
+
+} // namespace swivex::smooth
