@@ -271,6 +271,7 @@ TEST_F(WindowTest, SmoothSwitchesBothPicturesAndTheBackgroundAndMovesNothing) {
     const QSize minimum = form->Widget()->minimumSize();
     const std::string written = WriteComponent(*form);
     EXPECT_EQ(written.find("Smooth = "), std::string::npos);
+    const QImage exact = PictureArea().copy();
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "ticked" : "unticked");
         form->CheckBox10->SetChecked(on);
@@ -283,8 +284,9 @@ TEST_F(WindowTest, SmoothSwitchesBothPicturesAndTheBackgroundAndMovesNothing) {
         EXPECT_FALSE(form->Swivex1->Stretch());
         EXPECT_EQ(bounds(), before);
         EXPECT_EQ(form->Widget()->minimumSize(), minimum);
-        PictureArea(); // painting moves nothing either
+        const QImage shown = PictureArea().copy(); // painting moves nothing either
         EXPECT_EQ(bounds(), before);
+        EXPECT_EQ(shown == exact, !on);
     }
     EXPECT_EQ(WriteComponent(*form), written);
 }
