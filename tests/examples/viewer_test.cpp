@@ -1,5 +1,6 @@
 // The example viewer as a user drives it: its command line, the title, the messages that
-// name their file, turning by wheel and keys, and Save as... writing the turned picture.
+// name their file, turning by wheel and keys, the option boxes, and Save as... writing the
+// turned picture.
 #include <gtest/gtest.h>
 
 #include <QApplication>
