@@ -96,6 +96,7 @@ bool SwivexWidget::proportional() const { return parts_->Swivex().Proportional()
 bool SwivexWidget::center() const { return parts_->Swivex().Center(); }
 bool SwivexWidget::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
 bool SwivexWidget::transparent() const { return parts_->Swivex().Transparent(); }
+bool SwivexWidget::smooth() const { return parts_->Swivex().Smooth(); }
 bool SwivexWidget::interactive() const { return parts_->interactive; }
 int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
 
@@ -182,6 +183,12 @@ void SwivexWidget::setTransparent(bool on) {
     if (transparent() == on) {
         emit transparentChanged(on);
     }
+}
+
+void SwivexWidget::setSmooth(bool on) {
+    if (on == smooth()) return;
+    parts_->Swivex().SetSmooth(on);
+    emit smoothChanged(on);
 }
 
 void SwivexWidget::setBackgroundColor(const QColor& color) {

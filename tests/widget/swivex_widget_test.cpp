@@ -50,7 +50,8 @@ TEST_P(WidgetFlag, RoundTripsAndNotifiesOncePerChange) {
 INSTANTIATE_TEST_SUITE_P(Flags, WidgetFlag,
                          ::testing::Values(FlagCase{"stretch", false}, FlagCase{"proportional", false},
                                            FlagCase{"center", false}, FlagCase{"uniqueSize", true},
-                                           FlagCase{"transparent", false}, FlagCase{"interactive", false}),
+                                           FlagCase{"transparent", false}, FlagCase{"smooth", false},
+                                           FlagCase{"interactive", false}),
                          [](const auto& info) { return std::string(info.param.property); });
 
 TEST(WidgetAngle, IsKeptAsGivenAndIgnoresWhatIsNoAngle) {
