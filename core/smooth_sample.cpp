@@ -106,46 +106,94 @@ inline void AddPixel(Sums& s, uint32_t p, uint64_t w, uint32_t key, const uint16
     }
 }
 
+// One row of an opaque box inside the level: the weighted decodes of each channel (they fit
+// 32 bits), read byte by byte (blue, green, red in that order).
+template <int kTaps>
+inline void AddRowInside(Sums& s, const uint8_t* q, const ThreeTaps& tx, uint32_t wy, const uint16_t* dec) {
+    uint32_t b = tx.w[0] * dec[q[0]] + tx.w[1] * dec[q[4]];
+    uint32_t g = tx.w[0] * dec[q[1]] + tx.w[1] * dec[q[5]];
+    uint32_t r = tx.w[0] * dec[q[2]] + tx.w[1] * dec[q[6]];
+    if constexpr (kTaps == 3) {
+        b += tx.w[2] * dec[q[8]];
+        g += tx.w[2] * dec[q[9]];
+        r += tx.w[2] * dec[q[10]];
+    }
+    s.b += uint64_t{wy} * b;
+    s.g += uint64_t{wy} * g;
+    s.r += uint64_t{wy} * r;
+}
+
+// The sums of an opaque box whose pixels all lie inside the level: no clamping, one pointer.
+template <int kTaps>
+inline Sums SumInside(const LevelView& v, const ThreeTaps& tx, const ThreeTaps& ty, const uint16_t* dec) {
+    const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
+    const auto* q = reinterpret_cast<const uint8_t*>(v.pixels) + ty.first * stride + tx.first * 4;
+    Sums s;
+    AddRowInside<kTaps>(s, q, tx, ty.w[0], dec);
+    AddRowInside<kTaps>(s, q + stride, tx, ty.w[1], dec);
+    if constexpr (kTaps == 3) {
+        AddRowInside<kTaps>(s, q + 2 * stride, tx, ty.w[2], dec);
+    }
+    return s;
+}
+
+// The sums over kTaps x kTaps pixels from (tx.first, ty.first), with the weights given; 2
+// when the box is one pixel wide (its third weight is always 0).
+template <int kTaps, PictureAlpha kAlpha>
+inline Sums SumTaps(const LevelView& v, const ThreeTaps& tx, const ThreeTaps& ty, const uint16_t* dec) {
+    int64_t xs[kTaps], ys[kTaps];
+    for (int t = 0; t < kTaps; ++t) {
+        xs[t] = tx.first + t;
+        ys[t] = ty.first + t;
+    }
+    if (tx.first < 0 || tx.first + kTaps > v.width || ty.first < 0 || ty.first + kTaps > v.height) {
+        // Beyond the picture the edge pixel stands in (its coverage is the rim's business).
+        for (int t = 0; t < kTaps; ++t) {
+            xs[t] = std::clamp<int64_t>(xs[t], 0, v.width - 1);
+            ys[t] = std::clamp<int64_t>(ys[t], 0, v.height - 1);
+        }
+    }
+    Sums s;
+    if constexpr (kAlpha == PictureAlpha::Opaque) {
+        if (xs[0] == tx.first && ys[0] == ty.first && xs[kTaps - 1] == tx.first + kTaps - 1 &&
+            ys[kTaps - 1] == ty.first + kTaps - 1) {
+            return SumInside<kTaps>(v, tx, ty, dec);
+        }
+    }
+    for (int j = 0; j < kTaps; ++j) {
+        const uint32_t* row = v.pixels + ys[j] * int64_t{v.width};
+        if constexpr (kAlpha == PictureAlpha::Opaque) {
+            // A row's weighted decodes fit 32 bits; each byte is read straight from memory
+            // (blue, green, red in that order).
+            uint32_t b = 0, g = 0, r = 0;
+            for (int i = 0; i < kTaps; ++i) {
+                const auto* p = reinterpret_cast<const uint8_t*>(row + xs[i]);
+                b += tx.w[i] * dec[p[0]];
+                g += tx.w[i] * dec[p[1]];
+                r += tx.w[i] * dec[p[2]];
+            }
+            s.b += uint64_t{ty.w[j]} * b;
+            s.g += uint64_t{ty.w[j]} * g;
+            s.r += uint64_t{ty.w[j]} * r;
+        } else {
+            for (int i = 0; i < kTaps; ++i) {
+                AddPixel<kAlpha>(s, row[xs[i]], uint64_t{tx.w[i]} * ty.w[j], v.key, dec);
+            }
+        }
+    }
+    return s;
+}
+
 template <PictureAlpha kAlpha>
 Sums BoxSums(const LevelView& v, int64_t cx16, int64_t cy16, int64_t box, uint64_t inverse, const uint16_t* dec) {
     const int64_t px = cx16 - box / 2, py = cy16 - box / 2;
-    Sums s;
-    if (box < 2 * kOne) {
-        const ThreeTaps tx = TapsOf(px, box, inverse), ty = TapsOf(py, box, inverse);
-        int64_t xs[3] = {tx.first, tx.first + 1, tx.first + 2};
-        int64_t ys[3] = {ty.first, ty.first + 1, ty.first + 2};
-        if (tx.first < 0 || tx.first + 2 >= v.width || ty.first < 0 || ty.first + 2 >= v.height) {
-            // Beyond the picture the edge pixel stands in (its coverage is the rim's business).
-            for (int t = 0; t < 3; ++t) {
-                xs[t] = std::clamp<int64_t>(xs[t], 0, v.width - 1);
-                ys[t] = std::clamp<int64_t>(ys[t], 0, v.height - 1);
-            }
-        }
-        if constexpr (kAlpha == PictureAlpha::Opaque) {
-            // Row by row, the three weighted decodes of each channel fit 32 bits; each
-            // channel's byte is read straight from memory (blue, green, red in that order).
-            for (int j = 0; j < 3; ++j) {
-                const auto* row = reinterpret_cast<const uint8_t*>(v.pixels + ys[j] * int64_t{v.width});
-                const uint8_t* p0 = row + 4 * xs[0];
-                const uint8_t* p1 = row + 4 * xs[1];
-                const uint8_t* p2 = row + 4 * xs[2];
-                const uint32_t b = tx.w[0] * dec[p0[0]] + tx.w[1] * dec[p1[0]] + tx.w[2] * dec[p2[0]];
-                const uint32_t g = tx.w[0] * dec[p0[1]] + tx.w[1] * dec[p1[1]] + tx.w[2] * dec[p2[1]];
-                const uint32_t r = tx.w[0] * dec[p0[2]] + tx.w[1] * dec[p1[2]] + tx.w[2] * dec[p2[2]];
-                s.b += uint64_t{ty.w[j]} * b;
-                s.g += uint64_t{ty.w[j]} * g;
-                s.r += uint64_t{ty.w[j]} * r;
-            }
-        } else {
-            for (int j = 0; j < 3; ++j) {
-                const uint32_t* row = v.pixels + ys[j] * int64_t{v.width};
-                for (int i = 0; i < 3; ++i) {
-                    AddPixel<kAlpha>(s, row[xs[i]], uint64_t{tx.w[i]} * ty.w[j], v.key, dec);
-                }
-            }
-        }
-        return s;
+    if (box == kOne) {
+        return SumTaps<2, kAlpha>(v, TapsOf(px, box, inverse), TapsOf(py, box, inverse), dec);
     }
+    if (box < 2 * kOne) {
+        return SumTaps<3, kAlpha>(v, TapsOf(px, box, inverse), TapsOf(py, box, inverse), dec);
+    }
+    Sums s;
     // A wider box: only when the picture has no smaller level left.
     const int64_t firstX = px >> 16, lastX = (px + box - 1) >> 16;
     const int64_t firstY = py >> 16, lastY = (py + box - 1) >> 16;

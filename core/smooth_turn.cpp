@@ -66,6 +66,23 @@ namespace {
 
 // One level from the one below: each pixel the premultiplied linear average of its 2 x 2
 // block, the last column and row taking the odd one left over as well.
+// The same for an opaque picture, 2 x 2 blocks inside the level: the sum of four decodes,
+// rounded to the average (as the general case gives it when every alpha is 255).
+void HalveOpaqueRow(const PixelBuffer32& below, int32_t y, int32_t count, uint32_t* out) {
+    const uint16_t* dec = smooth::DecodeTable();
+    const uint8_t* enc = smooth::EncodeTable();
+    const auto* top = reinterpret_cast<const uint8_t*>(below.pixels.data() + std::size_t(2 * y) * below.width);
+    const uint8_t* bottom = top + std::size_t(below.width) * 4;
+    for (int32_t x = 0; x < count; ++x, top += 8, bottom += 8) {
+        uint32_t channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t sum = uint32_t{dec[top[c]]} + dec[top[c + 4]] + dec[bottom[c]] + dec[bottom[c + 4]];
+            channel[c] = enc[(sum / 4) >> 4];
+        }
+        out[x] = 0xFF000000u | channel[2] << 16 | channel[1] << 8 | channel[0];
+    }
+}
+
 PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key) {
     const uint16_t* dec = smooth::DecodeTable();
     PixelBuffer32 level;
@@ -73,8 +90,13 @@ PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key
     level.height = below.height / 2;
     level.pixels = AllocatePixels(level.width, level.height);
     for (int32_t y = 0; y < level.height; ++y) {
+        if (alpha == PictureAlpha::Opaque && y + 1 < level.height) {
+            // All but the last column and row, which may fold in an odd one.
+            HalveOpaqueRow(below, y, level.width - 1, level.pixels.data() + std::size_t(y) * level.width);
+        }
+        const int32_t plain = alpha == PictureAlpha::Opaque && y + 1 < level.height ? level.width - 1 : 0;
         const int32_t y0 = 2 * y, y1 = y + 1 == level.height ? below.height : y0 + 2;
-        for (int32_t x = 0; x < level.width; ++x) {
+        for (int32_t x = plain; x < level.width; ++x) {
             const int32_t x0 = 2 * x, x1 = x + 1 == level.width ? below.width : x0 + 2;
             uint64_t sr = 0, sg = 0, sb = 0, sa = 0;
             uint32_t count = 0;
@@ -134,7 +156,12 @@ SmoothLevel ChooseSmoothLevel(int64_t sourcePerPixel16, int32_t levels) {
     while (chosen.level < levels && (sourcePerPixel16 >> (chosen.level + 1)) >= smooth::kLevelBox16) {
         ++chosen.level;
     }
-    chosen.box16 = std::max<int64_t>(sourcePerPixel16 >> chosen.level, smooth::kOne);
+    // Down to half size the picture itself is sampled bilinearly (in linear light): a box there
+    // would cost more than twice the taps for a difference the eye does not see. Beyond, the
+    // level's box; a picture with no smaller level left takes the whole footprint.
+    chosen.box16 = chosen.level == 0 && sourcePerPixel16 < 2 * smooth::kOne
+                       ? smooth::kOne
+                       : std::max<int64_t>(sourcePerPixel16 >> chosen.level, smooth::kOne);
     return chosen;
 }
 

@@ -61,7 +61,8 @@ uint16_t DecodeSrgb(uint8_t code);
 uint8_t EncodeSrgb(uint16_t linear);
 
 // Which level a footprint of `sourcePerPixel` picture pixels per screen pixel (16.16) is
-// averaged from, and the side of the averaging box there (16.16 level pixels, at least 1.0).
+// averaged from, and the side of the averaging box there (16.16 level pixels, at least 1.0;
+// exactly 1.0, bilinear, on the picture itself when it is shown at half its size or larger).
 struct SmoothLevel {
     int32_t level = 0;
     int64_t box16 = 65536;

@@ -81,7 +81,8 @@ inline uint32_t ReferenceSmoothPixel(const SmoothPicture& picture, const SmoothP
     while (level < pyramid.Count() && (perPixel >> (level + 1)) >= 65536) {
         ++level;
     }
-    const int64_t box = std::max<int64_t>(perPixel >> level, 65536);
+    // Bilinear (a box of one pixel) on the picture itself down to half size.
+    const int64_t box = level == 0 && perPixel < 2 * 65536 ? 65536 : std::max<int64_t>(perPixel >> level, 65536);
 
     const uint32_t coverage =
         (((((EdgeCoverage(sx, perPixel) * EdgeCoverage(int64_t{p.width} * 65536 - sx, perPixel)) >> 8) *

@@ -177,6 +177,22 @@ TEST(SmoothPyramid, HalvesInLinearLightFoldingOddSides) {
     EXPECT_EQ(half.Level(1).at(0, 0), 0x80FFFFFFu);
 }
 
+// The opaque picture's quicker halving gives what the general one gives with every alpha 255.
+TEST(SmoothPyramid, OpaqueHalvingIsTheGeneralOne) {
+    std::mt19937_64 rng(11);
+    for (const auto& [w, h] : {std::pair{37, 23}, std::pair{64, 64}, std::pair{3, 9}, std::pair{129, 2}}) {
+        PixelBuffer32 picture = RandomPicture(rng, w, h);
+        for (uint32_t& p : picture.pixels) {
+            p |= 0xFF000000u;
+        }
+        const SmoothPyramid opaque({&picture, PictureAlpha::Opaque}), general({&picture, PictureAlpha::Straight});
+        ASSERT_EQ(opaque.Count(), general.Count());
+        for (int32_t k = 1; k <= opaque.Count(); ++k) {
+            EXPECT_EQ(opaque.Level(k), general.Level(k)) << w << " x " << h << ", level " << k;
+        }
+    }
+}
+
 TEST(SmoothPyramid, TakesAtMostAThirdOfThePicture) {
     struct Case {
         int32_t w, h;
