@@ -274,12 +274,70 @@ void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_
     }
 }
 
+// The run of an opaque picture with a box of kTaps pixels a side (2: bilinear): pixels whose
+// box lies inside the level and whose coverage is whole take the short way, straight through
+// one pointer, the others the general one. The same arithmetic either way.
+template <int kTaps>
+void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV, const int64_t* columnU,
+                     const int64_t* columnV, int32_t count, uint32_t* out) {
+    const uint16_t* dec = DecodeTable();
+    const uint8_t* enc = EncodeTable();
+    const int64_t box = g.chosen.box16;
+    const uint64_t inverse = (uint64_t{1} << 32) / static_cast<uint64_t>(box);
+    const int64_t originX = (int64_t{g.width / 2} << 16) + kHalf;
+    const int64_t originY = (int64_t{g.height / 2} << 16) + kHalf;
+    // Whole coverage: at least one screen pixel from every edge.
+    const int64_t near = g.perPixel16;
+    const uint64_t spanX = static_cast<uint64_t>((int64_t{g.width} << 16) - 2 * near);
+    const uint64_t spanY = static_cast<uint64_t>((int64_t{g.height} << 16) - 2 * near);
+    const uint64_t lastX = static_cast<uint64_t>(v.width - kTaps), lastY = static_cast<uint64_t>(v.height - kTaps);
+    constexpr uint64_t kRound = uint64_t{1} << (2 * kWeightBits - 1);
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t sx = originX + ((columnU[i] + rowU) >> 16);
+        const int64_t sy = originY + ((columnV[i] + rowV) >> 16);
+        const int64_t px = (sx >> v.shift) - box / 2, py = (sy >> v.shift) - box / 2;
+        if (static_cast<uint64_t>(sx - near) > spanX || static_cast<uint64_t>(sy - near) > spanY ||
+            v.width < kTaps || v.height < kTaps || static_cast<uint64_t>(px >> 16) > lastX ||
+            static_cast<uint64_t>(py >> 16) > lastY) {
+            const uint32_t coverage = Coverage(g, sx, sy);
+            out[i] = coverage == 0 ? 0
+                                   : PixelOf<PictureAlpha::Opaque>(
+                                         BoxSums<PictureAlpha::Opaque>(v, sx >> v.shift, sy >> v.shift, box, inverse, dec),
+                                         coverage, enc);
+            continue;
+        }
+        ThreeTaps tx, ty;
+        if constexpr (kTaps == 2) {
+            // A box of one pixel: its weights are the overlap itself, 1/16 of it in 1/4096.
+            tx.first = px >> 16;
+            tx.w[0] = static_cast<uint32_t>((kOne - (px & 0xFFFF)) >> 4);
+            tx.w[1] = (1u << kWeightBits) - tx.w[0];
+            ty.first = py >> 16;
+            ty.w[0] = static_cast<uint32_t>((kOne - (py & 0xFFFF)) >> 4);
+            ty.w[1] = (1u << kWeightBits) - ty.w[0];
+        } else {
+            tx = TapsOf(px, box, inverse);
+            ty = TapsOf(py, box, inverse);
+        }
+        const Sums s = SumInside<kTaps>(v, tx, ty, dec);
+        out[i] = 0xFF000000u | uint32_t{enc[(s.r + kRound) >> (2 * kWeightBits + 4)]} << 16 |
+                 uint32_t{enc[(s.g + kRound) >> (2 * kWeightBits + 4)]} << 8 |
+                 enc[(s.b + kRound) >> (2 * kWeightBits + 4)];
+    }
+}
+
 } // namespace
 
 void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
                const int64_t* columnV, int32_t count, uint32_t* out) {
     switch (level.alpha) {
     case PictureAlpha::Opaque:
+        if (g.chosen.box16 == kOne) {
+            return SampleOpaqueRun<2>(g, level, rowU, rowV, columnU, columnV, count, out);
+        }
+        if (g.chosen.box16 < 2 * kOne) {
+            return SampleOpaqueRun<3>(g, level, rowU, rowV, columnU, columnV, count, out);
+        }
         return SampleRunAs<PictureAlpha::Opaque>(g, level, rowU, rowV, columnU, columnV, count, out);
     case PictureAlpha::ColourKey:
         return SampleRunAs<PictureAlpha::ColourKey>(g, level, rowU, rowV, columnU, columnV, count, out);
