@@ -3,7 +3,8 @@
 // paint of the whole area through the parent. Photo-like pictures of 655 x 649, 1920 x 1080
 // and 6000 x 4000. Beside each, QPainter making the same turn with SmoothPixmapTransform and
 // Antialiasing: the same picture through the same map into the same destination rectangle of
-// a 723 x 652 premultiplied image. Also the nearest-pixel step of the 6000 x 4000 picture, and
+// a 723 x 652 premultiplied image; and the smooth sampler alone writing the same turns. Also
+// the nearest-pixel step of the 6000 x 4000 picture, and
 // the making of that picture's prefilter (SmoothPyramid) with its size beside the picture's.
 // A closing table gives the medians side by side.
 
@@ -130,6 +131,36 @@ void BM_QPainterSmoothStep(benchmark::State& state) {
     state.SetLabel("QPainter smooth");
 }
 
+// The sampler alone: the same turns written run by run into a frame of the area's size, the
+// destination rectangles taken from the control beforehand (they repeat every 360 steps).
+void BM_SmoothTurnRuns(benchmark::State& state) {
+    Scene scene(SizeOf(state), Sampling::Nearest);
+    std::vector<TRect> dests;
+    for (int a = 1; a <= 360; ++a) {
+        scene.control->SetAngle(a);
+        dests.push_back(scene.control->GetDestRect());
+    }
+    const PixelBuffer32& pixels = scene.control->SourceBitmap()->Pixels();
+    const SmoothPicture picture{&pixels, PictureAlpha::Opaque, 0};
+    const SmoothPyramid pyramid(picture);
+    std::vector<uint32_t> frame(static_cast<std::size_t>(kAreaWidth) * kAreaHeight, 0xFF808080u);
+    int step = 0;
+    for (auto _ : state) {
+        const TRect& dest = dests[static_cast<std::size_t>(step % 360)];
+        ++step;
+        const SmoothTurn turn(picture, pyramid, step, StretchTarget{dest.Width(), dest.Height(),
+                                                                   TRect{0, 0, dest.Width(), dest.Height()}});
+        for (int32_t row = 0; row < dest.Height(); ++row) {
+            const auto [begin, end] = turn.CoveredColumns(row);
+            if (begin >= end) continue;
+            turn.WriteRun(row, begin, end,
+                          &frame[static_cast<std::size_t>(dest.Top + row) * kAreaWidth + dest.Left + begin]);
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetLabel("SmoothTurn runs");
+}
+
 // The prefilter, made once per picture when smooth turning starts.
 void BM_BuildPyramid(benchmark::State& state) {
     const PixelBuffer32 pixels = Photo(SizeOf(state));
@@ -158,6 +189,7 @@ void LargestArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_SmoothStep)->Apply(PictureArgs);
 BENCHMARK(BM_QPainterSmoothStep)->Apply(PictureArgs);
+BENCHMARK(BM_SmoothTurnRuns)->Apply(PictureArgs);
 BENCHMARK(BM_NearestStep)->Apply(LargestArgs);
 BENCHMARK(BM_BuildPyramid)->Apply(LargestArgs);
 
@@ -185,18 +217,21 @@ public:
             return f != figures_.end() ? &f->second : nullptr;
         };
         std::printf("\nMedian step in the 723 x 652 area (processor time in brackets), ms:\n");
-        std::printf("%-12s %18s %18s %10s %18s\n", "picture", "smooth", "QPainter smooth", "Qt/ours", "nearest");
+        std::printf("%-12s %18s %18s %10s %18s %18s\n", "picture", "smooth", "QPainter smooth", "Qt/ours",
+                    "SmoothTurn runs", "nearest");
         for (const PictureSize& p : kPictures) {
             const Figures* smooth = find("BM_SmoothStep", p);
             const Figures* qt = find("BM_QPainterSmoothStep", p);
+            const Figures* runs = find("BM_SmoothTurnRuns", p);
             const Figures* nearest = find("BM_NearestStep", p);
             auto cell = [](const Figures* f) {
                 char text[32] = "-";
                 if (f) std::snprintf(text, sizeof text, "%.3f (%.3f)", f->ms, f->cpuMs);
                 return std::string(text);
             };
-            std::printf("%5d x %-4d  %18s %18s %10.2f %18s\n", p.width, p.height, cell(smooth).c_str(),
-                        cell(qt).c_str(), smooth && qt ? qt->ms / smooth->ms : 0.0, cell(nearest).c_str());
+            std::printf("%5d x %-4d  %18s %18s %10.2f %18s %18s\n", p.width, p.height, cell(smooth).c_str(),
+                        cell(qt).c_str(), smooth && qt ? qt->ms / smooth->ms : 0.0, cell(runs).c_str(),
+                        cell(nearest).c_str());
         }
         if (const Figures* pyramid = find("BM_BuildPyramid", kLargest)) {
             std::printf("SmoothPyramid of %d x %d: %.1f ms (processor %.1f ms), %.1f MiB = %.3f of the picture's "
