@@ -149,7 +149,6 @@ int EncodeExact(double linear) {
 struct Image {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 // The picture and what every method needs of it, made once.
