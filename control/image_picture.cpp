@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QPainter>
 
 #include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
@@ -22,16 +21,9 @@ void RequireImage(const QImage& image, const PixelBuffer32& px) {
     }
 }
 
-// Qt's rows are top first, a bitmap's bottom first.
-void SwapRowsInPlace(PixelBuffer32& px) {
-    for (int32_t top = 0, bottom = px.height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(&px.at(0, top), &px.at(0, top) + px.width, &px.at(0, bottom));
-    }
-}
-
 } // namespace
 
-std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image, const QColor& background) {
+std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image) {
     if (image.isNull()) {
         return nullptr;
     }
@@ -40,26 +32,20 @@ std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image, const QColor& backgr
     px.pixels = AllocatePicturePixels(image.width(), image.height());
     px.width = image.width();
     px.height = image.height();
-    if (image.hasAlphaChannel()) {
-        // Laid on the background straight in the bitmap's memory, then turned bottom row first.
-        QImage onBackground(reinterpret_cast<uchar*>(px.pixels.data()), px.width, px.height,
-                            qsizetype{px.width} * 4, QImage::Format_RGB32);
-        RequireImage(onBackground, px);
-        onBackground.fill(background.rgb());
-        QPainter(&onBackground).drawImage(0, 0, image);
-        SwapRowsInPlace(px);
-        for (uint32_t& pixel : px.pixels) {
-            pixel &= kColourBytes;
-        }
-    } else {
-        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-        RequireImage(rgb, px);
-        for (int32_t y = 0; y < px.height; ++y) {
-            const auto* from = reinterpret_cast<const uint32_t*>(rgb.constScanLine(px.height - 1 - y));
-            std::transform(from, from + px.width, &px.at(0, y), [](uint32_t pixel) { return pixel & kColourBytes; });
-        }
+    const bool alpha = image.hasAlphaChannel();
+    // QRgb's layout is a stored pixel's; Qt's rows are top first, a bitmap's bottom first.
+    const QImage converted = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    RequireImage(converted, px);
+    const uint32_t keep = alpha ? 0xFFFFFFFFu : kColourBytes;
+    for (int32_t y = 0; y < px.height; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(converted.constScanLine(px.height - 1 - y));
+        std::transform(from, from + px.width, &px.at(0, y), [keep](uint32_t pixel) { return pixel & keep; });
     }
-    return TBitmap::FromPixels(std::move(px));
+    std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(std::move(px));
+    if (alpha) {
+        bitmap->SetAlphaFormat(afDefined);
+    }
+    return bitmap;
 }
 
 // QRgb is 0xAARRGGBB, the layout of a stored pixel.

@@ -133,6 +133,13 @@ void TSwivex::SetTransparent(bool value) {
             sourceBitmap_->SetTransparent(g->Transparent());
         }
         turn_.transparent = g->Transparent();
+        if (sourceBitmap_ && turn_.fromSource) {
+            const PictureAlpha alpha = AlphaOf(*sourceBitmap_, turn_.transparent);
+            if (alpha != turn_.alpha) {
+                turn_.alpha = alpha;
+                pyramid_.reset();
+            }
+        }
         if (rotatedBitmap_) {
             rotatedBitmap_->SetTransparent(turn_.transparent);
         }
@@ -201,6 +208,19 @@ void TSwivex::BuildSourceBitmap() {
     if (g && !g->Empty()) {
         if (auto* bitmap = dynamic_cast<TBitmap*>(g)) {
             next = bitmap;
+        } else if (g->HasAlpha()) {
+            // Kept with its own alpha: it is laid over what lies beneath when painted.
+            try {
+                copy = TBitmap::FromPixels(g->AlphaPixels());
+                copy->SetAlphaFormat(afDefined);
+                copy->SetTransparent(g->Transparent());
+            } catch (...) {
+                if (hadBorrowed) {
+                    ForgetTurn();
+                }
+                throw;
+            }
+            next = copy.get();
         } else {
             const TColor background = Color(); // kept as given: a system colour stays one
             try {
@@ -225,6 +245,7 @@ void TSwivex::BuildSourceBitmap() {
     if (sourceBitmap_ && ownsSourceBitmap_) {
         delete sourceBitmap_;
     }
+    pyramid_.reset();
     sourceBitmap_ = copy ? copy.release() : next;
     ownsSourceBitmap_ = sourceBitmap_ != nullptr && sourceBitmap_ != g;
 }
@@ -246,10 +267,21 @@ void TSwivex::SettleTurn() {
     next.width = size.width;
     next.height = size.height;
     next.transparent = sourceBitmap_->Transparent();
+    next.alpha = AlphaOf(*sourceBitmap_, next.transparent);
+    if (next.alpha != turn_.alpha) {
+        pyramid_.reset();
+    }
     next.fromSource = true;
     next.generation = turn_.generation + 1;
     turn_ = next;
     rotatedBitmap_.reset();
+}
+
+PictureAlpha TSwivex::AlphaOf(const TBitmap& source, bool transparent) {
+    if (source.HasAlpha()) {
+        return PictureAlpha::Straight;
+    }
+    return transparent ? PictureAlpha::ColourKey : PictureAlpha::Opaque;
 }
 
 void TSwivex::ForgetTurn() {
@@ -360,7 +392,15 @@ void TSwivex::CalcOutlineRegion(const TRect& deviceDest) {
 
 void TSwivex::Paint() {
     TCanvas& canvas = Canvas();
-    if (!TurnEmpty() && sourceBitmap_) {
+    if (!TurnEmpty() && sourceBitmap_ && (smooth_ || turn_.alpha == PictureAlpha::Straight)) {
+        const TRect dest = canvas.ToDevice(GetDestRect());
+        const TRect shown = dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
+        if (smooth_) {
+            PaintSmooth(canvas, dest, shown);
+        } else {
+            PaintNearestWithAlpha(canvas, dest, shown);
+        }
+    } else if (!TurnEmpty() && sourceBitmap_) {
         // The same pixels as stretching the whole turned bitmap into the destination
         // rectangle in device pixels, computed at that size straight onto the surface. The
         // platform clips a control to its bounds, so nothing outside them is computed.
@@ -397,6 +437,43 @@ void TSwivex::Paint() {
         canvas.Pen().SetStyle(pen);
         canvas.Brush().SetStyle(brush);
     }
+}
+
+void TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    const SmoothPicture picture{&sourceBitmap_->Pixels(), turn_.alpha, PixelFromColor(turn_.fill & 0xFFFFFF)};
+    if (!pyramid_) {
+        pyramid_ = std::make_unique<SmoothPyramid>(picture);
+    }
+    // Laid over what lies beneath: the rim blends by coverage and see-through pixels keep it,
+    // so no outline clip is needed.
+    const SmoothTurn turned(picture, *pyramid_, turn_.angle,
+                            {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+    canvas.BlendDeviceRuns(
+        shown,
+        [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+            turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+        },
+        [&](int32_t y) {
+            const auto [first, second] = turned.CoveredColumns(y - dest.Top);
+            return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
+        });
+}
+
+void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    // The exact nearest-pixel turn, its uncovered corners fully see-through, each pixel laid
+    // over what lies beneath by its own alpha.
+    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, 0,
+                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+    canvas.BlendDeviceRuns(
+        shown,
+        [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+            turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+            PremultiplyPixels(out, static_cast<std::size_t>(end - begin));
+        },
+        [&](int32_t y) {
+            const auto [first, second] = turned.PictureColumns(y - dest.Top);
+            return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
+        });
 }
 
 } // namespace swivex

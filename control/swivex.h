@@ -19,6 +19,7 @@
 
 #include "core/geometry.h"
 #include "core/rotation.h"
+#include "core/smooth_turn.h"
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/region.h"
 
@@ -112,6 +113,11 @@ private:
     TRect FreshDestRect() const;
     void DropCaches() { cacheValid_ = 0; }
     void DropBorrowedSource();
+    static PictureAlpha AlphaOf(const TBitmap& source, bool transparent);
+    // Painting of the destination rectangle `dest` (device pixels) where it meets `shown`:
+    // smooth, or nearest with the source's own alpha.
+    void PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
+    void PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown);
 
     std::unique_ptr<TPicture> picture_;
     bool stretch_ = false;
@@ -131,11 +137,17 @@ private:
         int32_t width = 0;       // the turned size; 0 x 0 when there is nothing to show
         int32_t height = 0;
         bool transparent = false; // the turned bitmap's flag
+        // What painting treats as see-through: the source's own alpha, else the fill as a
+        // key when transparent, else nothing.
+        PictureAlpha alpha = PictureAlpha::Opaque;
         bool fromSource = false;  // settled from a source bitmap, even if the turn is empty
         uint64_t generation = 0; // counts the turns, so that a kept result knows its own
     };
     Turn turn_;
     mutable std::unique_ptr<TBitmap> rotatedBitmap_; // made from turn_ when asked for
+    // The smooth turn's halvings of the source, made on the first smooth paint and kept while
+    // the source and what is see-through in it stay.
+    std::unique_ptr<SmoothPyramid> pyramid_;
     bool ownsSourceBitmap_ = false;
     TRect destRect_;
     HRGN outlineRegion_;

@@ -30,6 +30,7 @@ const TClassInfo& TSwivexClassInfo() {
         add(ControlProperties({"PopupMenu"}));
         i.properties.push_back(BooleanProperty<S>("Proportional", &S::Proportional, &S::SetProportional, false));
         add(ControlProperties({"ShowHint"}));
+        i.properties.push_back(BooleanProperty<S>("Smooth", &S::Smooth, &S::SetSmooth, false));
         i.properties.push_back(BooleanProperty<S>("Stretch", &S::Stretch, &S::SetStretch, false));
         i.properties.push_back(BooleanProperty<S>("Transparent", &S::Transparent, &S::SetTransparent, false));
         i.properties.push_back(BooleanProperty<S>("UniqueSize", &S::UniqueSize, &S::SetUniqueSize, true));

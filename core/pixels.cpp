@@ -54,4 +54,19 @@ PixelVector AllocatePixels(int64_t width, int64_t height, uint32_t value) {
     return PixelVector(static_cast<std::size_t>(width * height), value);
 }
 
+void PremultiplyPixels(uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i], a = p >> 24;
+        if (a == 255) {
+            continue;
+        }
+        uint32_t out = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t x = ((p >> shift) & 0xFF) * a + 128;
+            out |= ((x + (x >> 8)) >> 8) << shift;
+        }
+        pixels[i] = a == 0 ? 0 : out;
+    }
+}
+
 } // namespace swivex

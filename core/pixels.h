@@ -77,4 +77,8 @@ struct PixelBuffer32 {
     bool operator==(const PixelBuffer32&) const = default;
 };
 
+// Straight alpha (0xAARRGGBB) to premultiplied in place: each colour byte times alpha / 255,
+// rounded to nearest; a fully see-through pixel becomes 0.
+void PremultiplyPixels(uint32_t* pixels, std::size_t count);
+
 } // namespace swivex

@@ -94,6 +94,7 @@ void TForm1::RegisterHandlers() {
     h.Add("CheckBox7Click", notify(&TForm1::CheckBox7Click));
     h.Add("CheckBox8Click", notify(&TForm1::CheckBox8Click));
     h.Add("CheckBox9Click", notify(&TForm1::CheckBox9Click));
+    h.Add("CheckBox10Click", notify(&TForm1::CheckBox10Click));
     h.Add("Button1Click", notify(&TForm1::Button1Click));
     h.Add("Button2Click", notify(&TForm1::Button2Click));
     h.Add("Button3Click", notify(&TForm1::Button3Click));
@@ -142,6 +143,7 @@ void TForm1::BindFields() {
     Bind(*this, CheckBox8, "CheckBox8");
     Bind(*this, CheckBox9, "CheckBox9");
     Bind(*this, Label2, "Label2");
+    Bind(*this, CheckBox10, "CheckBox10");
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -153,6 +155,7 @@ void TForm1::FormCreate(TObject*) {
     CheckBox4->SetChecked(Swivex1->Stretch());
     CheckBox5->SetChecked(Swivex1->Center());
     CheckBox6->SetChecked(Timer1->Enabled());
+    CheckBox10->SetChecked(Swivex1->Smooth());
     ShowAngle(Swivex1->Angle());
 }
 
@@ -177,6 +180,13 @@ void TForm1::CheckBox8Click(TObject*) {
 }
 
 void TForm1::CheckBox9Click(TObject*) { Swivex2->SetTransparent(CheckBox9->Checked()); }
+
+void TForm1::CheckBox10Click(TObject*) {
+    const bool smooth = CheckBox10->Checked();
+    Swivex1->SetSmooth(smooth);
+    Swivex2->SetSmooth(smooth);
+    Image1->SetSmooth(smooth);
+}
 
 void TForm1::Button1Click(TObject*) {
     if (!OpenPictureDialog1->Execute()) return;

@@ -63,6 +63,7 @@ public:
     TCheckBox* CheckBox8 = nullptr;
     TCheckBox* CheckBox9 = nullptr;
     TLabel* Label2 = nullptr;
+    TCheckBox* CheckBox10 = nullptr;
 
     // Handlers, bound by name from the stored description.
     void FormCreate(TObject* sender);
@@ -75,6 +76,8 @@ public:
     void CheckBox7Click(TObject* sender);
     void CheckBox8Click(TObject* sender);
     void CheckBox9Click(TObject* sender);
+    // Smooth turning for both pictures and smooth stretching for the background.
+    void CheckBox10Click(TObject* sender);
     void Button1Click(TObject* sender);
     void Button2Click(TObject* sender);
     void Button3Click(TObject* sender);

@@ -13,6 +13,10 @@ SwivexItem::SwivexItem(QQuickItem* parent) : QQuickItem(parent), parts_(std::mak
     setFlag(ItemHasContents);
     parts_->host = std::make_unique<swivex::SwivexHost>([this](const TRect&) { ScheduleRepaint(); });
     parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
+    // QQuickItem's smooth chooses the control's turn; it starts off here, so an item that
+    // does not set it shows the exact nearest-pixel turn.
+    setSmooth(false);
+    connect(this, &QQuickItem::smoothChanged, this, [this](bool on) { parts_->Swivex().SetSmooth(on); });
     UpdateImplicitSize();
 }
 

@@ -7,6 +7,11 @@
 // the picture does not cover (and the see-through corners of a transparent picture) show
 // what lies behind the item.
 //
+// QQuickItem's smooth property chooses how the control turns: off (this item's default,
+// unlike other items'), every pixel is the exact nearest-pixel turn's; on, each pixel is the
+// average of the picture under it and the rim is blended. The texture itself is always
+// sampled by nearest texel, since its pixels are already the ones to show.
+//
 // Errors never reach QML: the call that met one keeps the previous picture and angle,
 // status becomes Error and errorString carries the platform's message.
 

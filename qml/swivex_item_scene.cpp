@@ -110,8 +110,8 @@ QSGNode* SwivexItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     // One texel to one device pixel: at a fractional ratio the item's logical rectangle ends
     // inside a device pixel, and the texture covers that pixel whole, as the widget's image.
     node->setRect(QRectF(QPointF(0, 0), QSizeF(parts_->image.size()) / parts_->image.devicePixelRatio()));
-    // The control's pixels are exact: where the item lies between device pixels the scene
-    // graph picks texels, it never blends them (smooth has no say here yet).
+    // The control's pixels are final (smooth ones too, when smooth is on): where the item
+    // lies between device pixels the scene graph picks texels, it never blends them.
     node->setFiltering(QSGTexture::Nearest);
     return node;
 }

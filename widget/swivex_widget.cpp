@@ -96,6 +96,7 @@ bool SwivexWidget::proportional() const { return parts_->Swivex().Proportional()
 bool SwivexWidget::center() const { return parts_->Swivex().Center(); }
 bool SwivexWidget::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
 bool SwivexWidget::transparent() const { return parts_->Swivex().Transparent(); }
+bool SwivexWidget::smooth() const { return parts_->Swivex().Smooth(); }
 bool SwivexWidget::interactive() const { return parts_->interactive; }
 int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
 
@@ -184,6 +185,12 @@ void SwivexWidget::setTransparent(bool on) {
     }
 }
 
+void SwivexWidget::setSmooth(bool on) {
+    if (on == smooth()) return;
+    parts_->Swivex().SetSmooth(on);
+    emit smoothChanged(on);
+}
+
 void SwivexWidget::setBackgroundColor(const QColor& color) {
     if (!parts_->host->SetColor(color)) {
         return;
@@ -194,7 +201,7 @@ void SwivexWidget::setBackgroundColor(const QColor& color) {
 
 void SwivexWidget::setPicture(const QImage& image) {
     const bool changed = Guarded([&] {
-        const std::unique_ptr<swivex::TBitmap> bitmap = swivex::BitmapOfImage(image, backgroundColor());
+        const std::unique_ptr<swivex::TBitmap> bitmap = swivex::BitmapOfImage(image);
         parts_->Swivex().Picture().SetGraphic(bitmap.get());
     });
     if (changed) {

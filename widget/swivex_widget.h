@@ -30,6 +30,9 @@ class SwivexWidget : public QWidget {
     Q_PROPERTY(bool center READ center WRITE setCenter NOTIFY centerChanged)
     Q_PROPERTY(bool uniqueSize READ uniqueSize WRITE setUniqueSize NOTIFY uniqueSizeChanged)
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY transparentChanged)
+    // Off (the default), every pixel is the exact nearest-pixel turn's; on, each pixel is the
+    // average of the picture under it and the rim is blended. Switching keeps the picture.
+    Q_PROPERTY(bool smooth READ smooth WRITE setSmooth NOTIFY smoothChanged)
     // Listed before picture: a form sets the colour first, so the picture is laid on it.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     // The picture for code; Designer edits it as pixmap, since it has no editor for a QImage.
@@ -53,6 +56,7 @@ public:
     bool center() const;
     bool uniqueSize() const;
     bool transparent() const;
+    bool smooth() const;
     QColor backgroundColor() const;
     bool interactive() const;
 
@@ -88,6 +92,7 @@ public Q_SLOTS:
     void setCenter(bool on);
     void setUniqueSize(bool on);
     void setTransparent(bool on);
+    void setSmooth(bool on);
     // The colour a picture that is not a bitmap (any other kind the format registry lists)
     // is laid on, and the colour a QImage's translucent pixels are blended with when it is
     // set. A current picture that is not a bitmap is laid on the new colour at once.
@@ -118,6 +123,7 @@ Q_SIGNALS:
     void centerChanged(bool on);
     void uniqueSizeChanged(bool on);
     void transparentChanged(bool on);
+    void smoothChanged(bool on);
     void backgroundColorChanged(const QColor& color);
     void pictureChanged();
     void interactiveChanged(bool on);

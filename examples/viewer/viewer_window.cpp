@@ -128,6 +128,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     controls->addWidget(FlagBox(QStringLiteral("Center"), swivex_, "center"));
     controls->addWidget(FlagBox(QStringLiteral("Unique size"), swivex_, "uniqueSize"));
     controls->addWidget(FlagBox(QStringLiteral("Transparent"), swivex_, "transparent"));
+    controls->addWidget(FlagBox(QStringLiteral("Smooth"), swivex_, "smooth"));
     controls->addStretch();
 
     auto* central = new QWidget;

@@ -7,6 +7,7 @@
 #include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/draw_image.h"
 #include "platform/graphics/opaque_runs.h"
 
 namespace swivex {
@@ -15,7 +16,8 @@ TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(const TBitmap& other)
     : TGraphic(other), pixels_(other.pixels_), format_(other.format_),
-      transparentMode_(other.transparentMode_), transparentColor_(other.transparentColor_) {}
+      transparentMode_(other.transparentMode_), transparentColor_(other.transparentColor_),
+      alphaFormat_(other.alphaFormat_) {}
 
 TBitmap::~TBitmap() = default;
 
@@ -72,6 +74,9 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
         return;
     }
     format_ = format;
+    if (format != pf32bit) {
+        alphaFormat_ = afIgnored; // only 32 bits hold alpha
+    }
     ApplyFormatRule();
     PixelsChanged();
 }
@@ -137,12 +142,31 @@ void TBitmap::Assign(const TBitmap& other) {
     format_ = other.format_;
     transparentMode_ = other.transparentMode_;
     transparentColor_ = other.transparentColor_;
+    alphaFormat_ = other.alphaFormat_;
     DropMask();
     TGraphic::operator=(other);
     Changed();
 }
 
-void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const { canvas.StretchDrawBitmap(rect, *this); }
+void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
+    if (HasAlpha()) {
+        DrawBlended(canvas, rect, pixels_);
+        return;
+    }
+    canvas.StretchDrawBitmap(rect, *this);
+}
+
+void TBitmap::SetAlphaFormat(TAlphaFormat format) {
+    if (format == afDefined && format_ != pf32bit) {
+        format = afIgnored;
+    }
+    if (format != alphaFormat_) {
+        alphaFormat_ = format;
+        Changed();
+    }
+}
+
+PixelBuffer32 TBitmap::AlphaPixels() const { return HasAlpha() ? pixels_ : PixelBuffer32{}; }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
     try {

@@ -21,6 +21,8 @@ class OpaqueRuns;
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 enum TTransparentMode { tmAuto, tmFixed };
+// What a 32-bit bitmap's fourth byte is: carried along and ignored, or straight alpha.
+enum TAlphaFormat { afIgnored, afDefined };
 
 class TBitmap : public TGraphic {
 public:
@@ -57,6 +59,14 @@ public:
     TTransparentMode TransparentMode() const;
     void SetTransparentMode(TTransparentMode mode);
 
+    // afDefined: the fourth byte of every pixel is its alpha (not premultiplied), and the
+    // bitmap is drawn blended by it. Only a 32-bit bitmap holds alpha: another pixel format
+    // sets afIgnored.
+    TAlphaFormat AlphaFormat() const { return alphaFormat_; }
+    void SetAlphaFormat(TAlphaFormat format);
+    bool HasAlpha() const override { return alphaFormat_ == afDefined && !Empty(); }
+    PixelBuffer32 AlphaPixels() const override;
+
     TCanvas& Canvas();
 
     const PixelBuffer32& Pixels() const;
@@ -69,7 +79,8 @@ public:
     // Copies another bitmap's pixels, format and transparency; notifies.
     void Assign(const TBitmap& other);
 
-    // A copy of the pixels as a top-down Qt image (format RGB32), for showing on screen.
+    // A copy of the pixels as a top-down Qt image, for showing on screen: format ARGB32 with
+    // alpha defined, RGB32 otherwise.
     // Declared here, defined in canvas_painter.cpp beside the other Qt glue.
     QImage ToQImage() const;
 
@@ -99,6 +110,7 @@ private:
     PixelBuffer32 pixels_;
     TPixelFormat format_ = pfDevice;
     TTransparentMode transparentMode_ = tmAuto;
+    TAlphaFormat alphaFormat_ = afIgnored;
     TColor transparentColor_ = clDefault;
     std::unique_ptr<TCanvas> canvas_;
     mutable std::unique_ptr<OpaqueRuns> mask_;

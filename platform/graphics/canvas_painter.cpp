@@ -115,12 +115,14 @@ void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const QString& t
 }
 
 QImage TBitmap::ToQImage() const {
-    QImage image(pixels_.width, pixels_.height, QImage::Format_RGB32);
+    const bool alpha = HasAlpha();
+    QImage image(pixels_.width, pixels_.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const uint32_t opaque = alpha ? 0 : 0xFF000000u;
     for (int32_t y = 0; y < pixels_.height; ++y) {
         const uint32_t* from = ScanLine(y);
         auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
         for (int32_t x = 0; x < pixels_.width; ++x) {
-            to[x] = from[x] | 0xFF000000u;
+            to[x] = from[x] | opaque;
         }
     }
     return image;

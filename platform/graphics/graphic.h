@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/pixels.h"
 #include "platform/object.h"
 
 namespace swivex {
@@ -27,6 +28,12 @@ public:
     // Whether Draw sets every pixel of its rectangle (within the clip), so whatever lies
     // beneath need not be painted first.
     virtual bool Opaque() const { return false; }
+    // Whether the picture carries alpha of its own (an alpha channel, or a kind such as an
+    // icon or a drawing whose uncovered pixels are see-through), which AlphaPixels gives.
+    virtual bool HasAlpha() const { return false; }
+    // The picture at its own size with straight alpha (0xAARRGGBB), bottom row first; empty
+    // for a kind without alpha. Throws like drawing it when memory runs out.
+    virtual PixelBuffer32 AlphaPixels() const { return {}; }
     // Reads a complete picture file; all or nothing: on error nothing changes.
     virtual void LoadFromStream(std::span<const uint8_t> bytes) = 0;
     // Writes a complete picture file that LoadFromStream reads back.

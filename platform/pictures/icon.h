@@ -31,6 +31,8 @@ public:
     std::vector<uint8_t> SaveToStream() const override;
     std::unique_ptr<TGraphic> Clone() const override;
     const char* ClassName() const override { return "TIcon"; }
+    bool HasAlpha() const override { return !pixels_.empty(); }
+    PixelBuffer32 AlphaPixels() const override { return pixels_; }
 
     // The chosen image, bottom row first, straight alpha (0xAARRGGBB).
     const PixelBuffer32& Pixels() const { return pixels_; }

@@ -42,6 +42,8 @@ void TRasterImage::SetTransparent(bool value) {
     }
 }
 
+PixelBuffer32 TRasterImage::AlphaPixels() const { return hasAlpha_ ? bitmap_->Pixels() : PixelBuffer32{}; }
+
 bool TRasterImage::Opaque() const { return !hasAlpha_ && bitmap_->Opaque(); }
 
 void TRasterImage::Draw(TCanvas& canvas, const TRect& rect) const {

@@ -35,7 +35,8 @@ public:
     // The file exactly as it was read.
     std::vector<uint8_t> SaveToStream() const override;
 
-    bool HasAlpha() const { return hasAlpha_; }
+    bool HasAlpha() const override { return hasAlpha_; }
+    PixelBuffer32 AlphaPixels() const override;
     // The decoded pixels (straight alpha in the top byte when HasAlpha).
     const TBitmap& Bitmap() const { return *bitmap_; }
 

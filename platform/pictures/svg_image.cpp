@@ -94,6 +94,33 @@ TSvgImage::~TSvgImage() = default;
 int32_t TSvgImage::Width() const { return document_ ? document_->width : 0; }
 int32_t TSvgImage::Height() const { return document_ ? document_->height : 0; }
 
+PixelBuffer32 TSvgImage::AlphaPixels() const {
+    if (!document_) {
+        return {};
+    }
+    PixelBuffer32 px;
+    px.pixels = AllocatePicturePixels(Width(), Height()); // checked against the limits first
+    px.width = Width();
+    px.height = Height();
+    QImage image(px.width, px.height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        throw EOutOfMemory(px.width, px.height);
+    }
+    image.fill(Qt::transparent);
+    {
+        TCanvas canvas(image);
+        Draw(canvas, {0, 0, px.width, px.height});
+    }
+    // Premultiplied and top row first there; straight and bottom row first here.
+    for (int32_t y = 0; y < px.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(px.height - 1 - y));
+        for (int32_t x = 0; x < px.width; ++x) {
+            px.at(x, y) = qUnpremultiply(row[x]);
+        }
+    }
+    return px;
+}
+
 void TSvgImage::Draw(TCanvas& canvas, const TRect& rect) const {
     if (!document_ || rect.Width() == 0 || rect.Height() == 0) {
         return;

@@ -38,6 +38,10 @@ public:
     std::vector<uint8_t> SaveToStream() const override;
     std::unique_ptr<TGraphic> Clone() const override;
     const char* ClassName() const override { return "TSvgImage"; }
+    // A drawing covers only what it draws: the rest of its area is see-through.
+    bool HasAlpha() const override { return document_ != nullptr; }
+    // Drawn at its own size onto see-through pixels.
+    PixelBuffer32 AlphaPixels() const override;
 
 private:
     struct Document;

@@ -1,23 +1,83 @@
 #include "platform/widgets/image.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "core/rotation.h"
+#include "core/smooth_turn.h"
 #include "platform/components/picture_property.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/pictures/jpeg_image.h"
 #include "platform/pictures/picture.h"
+#include "platform/pictures/raster_image.h"
 #include "platform/widgets/published.h"
 
 namespace swivex {
+namespace {
+
+// Kept pictures stop at this many pixels (64 MiB); larger ones are made again at each paint.
+constexpr int64_t kMaxKeptPixels = int64_t{1} << 24;
+
+// The pixels a graphic draws from and how they say what is see-through, as its Draw uses
+// them; no pixels for a graphic drawn by lines and shapes.
+SmoothPicture SmoothPictureOf(const TGraphic& graphic) {
+    const TBitmap* bitmap = dynamic_cast<const TBitmap*>(&graphic);
+    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&graphic)) {
+        bitmap = &jpeg->Bitmap();
+    }
+    if (const auto* raster = dynamic_cast<const TRasterImage*>(&graphic)) {
+        if (raster->HasAlpha()) {
+            return {&raster->Bitmap().Pixels(), PictureAlpha::Straight, 0};
+        }
+        bitmap = &raster->Bitmap();
+    }
+    if (bitmap == nullptr || bitmap->Empty()) {
+        return {};
+    }
+    if (!bitmap->Transparent()) {
+        return {&bitmap->Pixels(), PictureAlpha::Opaque, 0};
+    }
+    return {&bitmap->Pixels(), PictureAlpha::ColourKey, PixelFromColor(bitmap->TransparentColor() & 0xFFFFFF)};
+}
+
+bool SamePicture(const SmoothPicture& a, const SmoothPicture& b) {
+    return a.pixels == b.pixels && a.alpha == b.alpha && a.key == b.key;
+}
+
+} // namespace
+
+struct TImage::SmoothSource {
+    SmoothPicture picture;
+    SmoothPyramid pyramid;
+};
+
+// Premultiplied pixels, top row first.
+struct TImage::SmoothScaled {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
     SetBounds(0, 0, 105, 105);
     picture_->OnChange = [this](TObject*) {
-        scaled_.reset();
+        DropKeptPictures();
         Invalidate();
     };
 }
 
 TImage::~TImage() { picture_->OnChange = nullptr; }
+
+void TImage::DropKeptPictures() {
+    scaled_.reset();
+    smoothScaled_.reset();
+    smoothSource_.reset();
+}
 
 void TImage::SetStretch(bool on) {
     stretch_ = on;
@@ -34,12 +94,26 @@ void TImage::SetProportional(bool on) {
     Invalidate();
 }
 
+void TImage::SetSmooth(bool on) {
+    if (on == smooth_) return;
+    smooth_ = on;
+    if (!on) { // what only the smooth stretch needs goes with it
+        smoothScaled_.reset();
+        smoothSource_.reset();
+    }
+    Invalidate();
+}
+
+bool TImage::Fitted() const {
+    const int64_t pw = picture_->Width(), ph = picture_->Height();
+    return stretch_ || (proportional_ && (pw > Width() || ph > Height()));
+}
+
 TRect TImage::DestRect() const {
     const int64_t pw = picture_->Width(), ph = picture_->Height();
     int64_t w = pw, h = ph;
     const int64_t cw = Width(), ch = Height();
-    const bool fit = stretch_ || (proportional_ && (pw > cw || ph > ch));
-    if (fit && pw > 0 && ph > 0) {
+    if (Fitted() && pw > 0 && ph > 0) {
         if (proportional_) {
             // The larger of the two ratios decides; integer arithmetic keeps it exact.
             if (cw * ph > ch * pw) {
@@ -74,6 +148,9 @@ void TImage::Paint() {
     // Scaled by nearest pixel straight to the device pixels it covers.
     const TRect device = Canvas().ToDevice(dest);
     const bool scaled = device.Width() != graphic->Width() || device.Height() != graphic->Height();
+    if (scaled && smooth_ && Fitted() && PaintSmooth(device)) {
+        return;
+    }
     // A stretched background is repainted behind every step of a turning picture; copying
     // a kept scaled copy gives the same pixels as scaling again (same nearest-pixel rule).
     if (scaled && graphic->Opaque()) {
@@ -85,8 +162,97 @@ void TImage::Paint() {
     Canvas().StretchDraw(dest, *graphic);
 }
 
+bool TImage::PaintSmooth(const TRect& device) {
+    if (device.Empty()) {
+        return true;
+    }
+    try {
+        const SmoothSource* source = SmoothSourceOf();
+        if (source == nullptr) {
+            return false;
+        }
+        TCanvas& canvas = Canvas();
+        const int32_t width = device.Width(), height = device.Height();
+        // A stretched background is repainted behind every step of a turning picture: the
+        // kept stretch is only laid again.
+        if (const SmoothScaled* kept = SmoothScaledPicture(*source, width, height)) {
+            canvas.BlendDeviceRuns(
+                device,
+                [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+                    const uint32_t* row = kept->pixels.data() + static_cast<std::size_t>(y - device.Top) * width;
+                    std::memcpy(out, row + (begin - device.Left), static_cast<std::size_t>(end - begin) * 4);
+                },
+                [&](int32_t) { return std::pair<int32_t, int32_t>{device.Left, device.Right}; });
+            return true;
+        }
+        // Too large to keep: only the part the control shows, made as it is laid.
+        const TRect shown = device.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
+        const SmoothTurn turn(source->picture, source->pyramid, 0, {width, height, shown.Moved(-device.Left, -device.Top)});
+        if (turn.Empty()) {
+            return true;
+        }
+        canvas.BlendDeviceRuns(
+            shown,
+            [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+                turn.WriteRun(y - device.Top, begin - device.Left, end - device.Left, out);
+            },
+            [&](int32_t y) {
+                const auto [first, second] = turn.CoveredColumns(y - device.Top);
+                return std::pair<int32_t, int32_t>{first + device.Left, second + device.Left};
+            });
+        return true;
+    } catch (const std::bad_alloc&) {
+        DropKeptPictures();
+        return false; // drawn by nearest pixel instead
+    }
+}
+
+const TImage::SmoothSource* TImage::SmoothSourceOf() {
+    const TGraphic* graphic = picture_->Graphic();
+    const SmoothPicture picture = graphic ? SmoothPictureOf(*graphic) : SmoothPicture{};
+    if (picture.pixels == nullptr || !SourceFitsRotation(picture.pixels->width, picture.pixels->height)) {
+        smoothSource_.reset();
+        return nullptr;
+    }
+    // Compared at every paint (a pointer and two words), so the kept halvings are always of
+    // the pixels and transparency the picture's Draw would use now.
+    if (!smoothSource_ || !SamePicture(smoothSource_->picture, picture)) {
+        smoothScaled_.reset();
+        smoothSource_.reset();
+        auto source = std::make_unique<SmoothSource>();
+        source->picture = picture;
+        source->pyramid = SmoothPyramid(picture);
+        smoothSource_ = std::move(source);
+    }
+    return smoothSource_.get();
+}
+
+const TImage::SmoothScaled* TImage::SmoothScaledPicture(const SmoothSource& source, int32_t width, int32_t height) {
+    if (int64_t{width} * height > kMaxKeptPixels) {
+        smoothScaled_.reset();
+        return nullptr;
+    }
+    if (smoothScaled_ && smoothScaled_->width == width && smoothScaled_->height == height) {
+        return smoothScaled_.get();
+    }
+    smoothScaled_.reset();
+    auto scaled = std::make_unique<SmoothScaled>();
+    scaled->width = width;
+    scaled->height = height;
+    scaled->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const SmoothTurn turn(source.picture, source.pyramid, 0, {width, height, {0, 0, width, height}});
+    if (!turn.Empty()) {
+        for (int32_t row = 0; row < height; ++row) {
+            const auto [first, second] = turn.CoveredColumns(row);
+            const int32_t begin = std::max(first, 0), end = std::min(second, width);
+            turn.WriteRun(row, begin, end, scaled->pixels.data() + static_cast<std::size_t>(row) * width + begin);
+        }
+    }
+    smoothScaled_ = std::move(scaled);
+    return smoothScaled_.get();
+}
+
 const TBitmap* TImage::ScaledPicture(int32_t width, int32_t height) {
-    constexpr int64_t kMaxKeptPixels = int64_t{1} << 24; // 64 MiB
     if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxKeptPixels) {
         scaled_.reset();
         return nullptr;
@@ -121,6 +287,7 @@ const TClassInfo& TImageClassInfo() {
         p.push_back(BooleanProperty<C>("Center", &C::Center, &C::SetCenter, false));
         p.push_back(PictureProperty<C>("Picture", &C::Picture));
         p.push_back(BooleanProperty<C>("Proportional", &C::Proportional, &C::SetProportional, false));
+        p.push_back(BooleanProperty<C>("Smooth", &C::Smooth, &C::SetSmooth, false));
         p.push_back(BooleanProperty<C>("Stretch", &C::Stretch, &C::SetStretch, false));
         return i;
     }();

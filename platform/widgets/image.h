@@ -25,6 +25,13 @@ public:
     void SetCenter(bool on);
     bool Proportional() const { return proportional_; }
     void SetProportional(bool on);
+    // A picture fitted to the control (Stretch, or Proportional and larger than it) is
+    // averaged into the pixels it covers, in linear light, instead of scaled by nearest
+    // pixel; a bitmap's transparent colour and a picture's alpha blend at the edges. A
+    // picture at its own size, and one drawn by lines and shapes (metafile, SVG, icon), is
+    // drawn as without it.
+    bool Smooth() const { return smooth_; }
+    void SetSmooth(bool on);
 
     // Where the picture is drawn, in control coordinates.
     TRect DestRect() const;
@@ -34,15 +41,31 @@ protected:
     void Paint() override;
 
 private:
+    struct SmoothSource;
+    struct SmoothScaled;
+    bool Fitted() const;
+    // Lays the smooth stretch of the picture into device; false when the picture is not one
+    // the smooth stretch reads (or memory runs out), so the nearest-pixel path draws it.
+    bool PaintSmooth(const TRect& device);
+    // The picture's pixels and halvings, made on first use and kept while the picture stays;
+    // null for a picture without pixels of its own.
+    const SmoothSource* SmoothSourceOf();
+    // The smooth stretch at width x height device pixels, kept like ScaledPicture.
+    const SmoothScaled* SmoothScaledPicture(const SmoothSource& source, int32_t width, int32_t height);
+    void DropKeptPictures();
+
     // The opaque picture scaled to width x height, made on first use and kept until the
     // picture or the size changes; null when too large to keep.
     const TBitmap* ScaledPicture(int32_t width, int32_t height);
 
     std::unique_ptr<TPicture> picture_;
     std::unique_ptr<TBitmap> scaled_;
+    std::unique_ptr<SmoothSource> smoothSource_;
+    std::unique_ptr<SmoothScaled> smoothScaled_;
     bool stretch_ = false;
     bool center_ = false;
     bool proportional_ = false;
+    bool smooth_ = false;
 };
 
 const TClassInfo& TImageClassInfo();

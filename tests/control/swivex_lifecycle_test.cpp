@@ -104,6 +104,57 @@ TEST(SwivexStored, WrittenAndReadBackGivesTheSameControl) {
     EXPECT_EQ(r->RotatedBitmap().Transparent(), true);
 }
 
+// Smooth is stored only when on, so descriptions written before it existed read as they did
+// and a control left nearest-pixel writes the same text as before.
+TEST(SwivexStored, SmoothIsWrittenOnlyWhenOnAndReadBack) {
+    RegisterSwivexClass();
+    struct Row {
+        const char* name;
+        bool smooth;
+    };
+    for (const Row& row : {Row{"on", true}, Row{"off", false}}) {
+        SCOPED_TRACE(row.name);
+        TSwivex s(nullptr);
+        s.SetName("Swivex1");
+        s.SetProportional(true);
+        s.SetStretch(true);
+        s.SetSmooth(row.smooth);
+        const std::string text = WriteComponent(s);
+        const auto smooth = text.find("Smooth = True");
+        EXPECT_EQ(smooth != std::string::npos, row.smooth) << text;
+        EXPECT_EQ(text.find("Smooth = False"), std::string::npos) << text;
+        if (row.smooth) { // in the list's alphabetical place
+            EXPECT_LT(text.find("Proportional = True"), smooth) << text;
+            EXPECT_LT(smooth, text.find("Stretch = True")) << text;
+        }
+        auto copy = ReadComponent(text);
+        auto* r = dynamic_cast<TSwivex*>(copy.get());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Smooth(), row.smooth);
+        EXPECT_EQ(WriteComponent(*r), text);
+    }
+}
+
+TEST(SwivexStored, SmoothReadFromHandWrittenDescriptions) {
+    RegisterSwivexClass();
+    struct Row {
+        const char* text;
+        bool smooth;
+    };
+    const Row rows[] = {
+        {"object Swivex1: TSwivex\n  Stretch = True\nend\n", false}, // written before Smooth existed
+        {"object Swivex1: TSwivex\n  Smooth = False\nend\n", false},
+        {"object Swivex1: TSwivex\n  Smooth = True\n  Stretch = True\nend\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        auto c = ReadComponent(row.text);
+        auto* s = dynamic_cast<TSwivex*>(c.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Smooth(), row.smooth);
+    }
+}
+
 TEST(SwivexMended, FailedCopyAfterABitmapWasReleasedLeavesNothingToShow) {
     Surface parent(40, 40);
     TSwivex* s = new TSwivex(&parent);

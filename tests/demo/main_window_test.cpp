@@ -102,7 +102,8 @@ TEST_F(WindowTest, StartsWithTheStoredStateAndTheFirstPictureOnTop) {
         bool checked;
     } boxes[] = {{form->CheckBox1, true}, {form->CheckBox2, true},  {form->CheckBox3, true},
                  {form->CheckBox4, false}, {form->CheckBox5, true}, {form->CheckBox6, false},
-                 {form->CheckBox7, false}, {form->CheckBox8, true}, {form->CheckBox9, false}};
+                 {form->CheckBox7, false}, {form->CheckBox8, true}, {form->CheckBox9, false},
+                 {form->CheckBox10, false}};
     for (const auto& b : boxes) EXPECT_EQ(b.box->Checked(), b.checked) << b.box->Name();
     EXPECT_EQ(Readout(), "0.0" + kDegree);
     EXPECT_FALSE(form->Swivex1->Enabled());
@@ -254,6 +255,53 @@ TEST_F(WindowTest, OptionBoxesActOnTheFirstPictureOnly) {
     EXPECT_EQ(form->Panel2->Controls(0), form->Image1);
     form->CheckBox8->SetChecked(true);
     EXPECT_EQ(form->Panel2->Controls(2), form->Swivex1);
+}
+
+// Smooth switches both turning pictures and the background's stretch together and moves
+// nothing; switched off again, the window is written exactly as before.
+TEST_F(WindowTest, SmoothSwitchesBothPicturesAndTheBackgroundAndMovesNothing) {
+    auto bounds = [&] {
+        std::vector<std::pair<std::string, TRect>> all;
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            if (auto* c = dynamic_cast<TControl*>(form->Components(i))) all.emplace_back(c->Name(), c->BoundsRect());
+        }
+        return all;
+    };
+    const auto before = bounds();
+    const QSize minimum = form->Widget()->minimumSize();
+    const std::string written = WriteComponent(*form);
+    EXPECT_EQ(written.find("Smooth = "), std::string::npos);
+    const QImage exact = PictureArea().copy();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "unticked");
+        form->CheckBox10->SetChecked(on);
+        EXPECT_EQ(form->Swivex1->Smooth(), on);
+        EXPECT_EQ(form->Swivex2->Smooth(), on);
+        EXPECT_EQ(form->Image1->Smooth(), on);
+        EXPECT_TRUE(form->Image1->Stretch());
+        // The first picture's other options stay as they were.
+        EXPECT_TRUE(form->Swivex1->Transparent() && form->Swivex1->Proportional() && form->Swivex1->Center());
+        EXPECT_FALSE(form->Swivex1->Stretch());
+        EXPECT_EQ(bounds(), before);
+        EXPECT_EQ(form->Widget()->minimumSize(), minimum);
+        const QImage shown = PictureArea().copy(); // painting moves nothing either
+        EXPECT_EQ(bounds(), before);
+        EXPECT_EQ(shown == exact, !on);
+    }
+    EXPECT_EQ(WriteComponent(*form), written);
+}
+
+// The Smooth box sits below Auto Rotate in the left column and covers no other control there.
+TEST_F(WindowTest, TheSmoothBoxCoversNoOtherControl) {
+    const TRect box = form->CheckBox10->BoundsRect();
+    EXPECT_GE(box.Top, form->CheckBox6->BoundsRect().Bottom);
+    ASSERT_EQ(form->CheckBox10->Parent(), form->Panel1);
+    for (int i = 0; i < form->Panel1->ControlCount(); ++i) {
+        const TControl* c = form->Panel1->Controls(i);
+        if (c == form->CheckBox10) continue;
+        SCOPED_TRACE(c->Name());
+        EXPECT_TRUE(c->BoundsRect().Intersected(box).Empty());
+    }
 }
 
 TEST_F(WindowTest, LoadsFilesIntoEachPicture) {

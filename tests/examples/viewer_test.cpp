@@ -1,13 +1,17 @@
 // The example viewer as a user drives it: its command line, the title, the messages that
-// name their file, turning by wheel and keys, and Save as... writing the turned picture.
+// name their file, turning by wheel and keys, the option boxes, and Save as... writing the
+// turned picture.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "examples/viewer/viewer_options.h"
 #include "examples/viewer/viewer_window.h"
@@ -82,6 +86,28 @@ TEST_F(ViewerTest, StartsFittedAndCentredAndNamesTheFileItShows) {
     EXPECT_EQ(window.windowTitle(), "first.png \u2014 Swivex Viewer");
     EXPECT_EQ(window.swivex()->angle(), 0.0); // a new picture starts upright
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Each option box shows its property at start and switches it both ways.
+TEST_F(ViewerTest, EachOptionBoxSwitchesItsProperty) {
+    const struct {
+        const char* text;
+        const char* property;
+    } boxes[] = {{"Stretch", "stretch"},         {"Proportional", "proportional"}, {"Center", "center"},
+                 {"Unique size", "uniqueSize"}, {"Transparent", "transparent"},   {"Smooth", "smooth"}};
+    const QList<QCheckBox*> all = window.findChildren<QCheckBox*>();
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.text);
+        const auto found = std::find_if(all.begin(), all.end(), [&](QCheckBox* c) { return c->text() == b.text; });
+        ASSERT_NE(found, all.end());
+        QCheckBox* box = *found;
+        const bool initial = window.swivex()->property(b.property).toBool();
+        EXPECT_EQ(box->isChecked(), initial);
+        box->click();
+        EXPECT_EQ(window.swivex()->property(b.property).toBool(), !initial);
+        box->click();
+        EXPECT_EQ(window.swivex()->property(b.property).toBool(), initial);
+    }
 }
 
 // Each failure says what went wrong first and names the file on the next line; picture,

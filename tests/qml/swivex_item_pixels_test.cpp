@@ -20,14 +20,15 @@ struct ItemCase {
 
 QString Flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// smooth is written only when on: the other scenes keep the item's own default.
 QString ItemText(const QString& url, const Look& look) {
     return QStringLiteral("SwivexItem { objectName: \"item\"; anchors.fill: parent; asynchronous: false\n"
                           "  backgroundColor: \"#4090c0\"; source: \"%1\"; angle: %2\n"
-                          "  stretch: %3; proportional: %4; center: %5; uniqueSize: %6; transparent: %7 }")
+                          "  stretch: %3; proportional: %4; center: %5; uniqueSize: %6; transparent: %7%8 }")
         .arg(url)
         .arg(static_cast<double>(look.angle), 0, 'g', 17)
         .arg(Flag(look.stretch), Flag(look.proportional), Flag(look.center), Flag(look.uniqueSize),
-             Flag(look.transparent));
+             Flag(look.transparent), look.smooth ? QStringLiteral("; smooth: true") : QString());
 }
 
 class ItemPixels : public ::testing::TestWithParam<ItemCase> {};
@@ -70,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"JpegTransparent", "tests/demo/fixtures/ARROW.JPG", 120, 110, {.angle = -20, .transparent = true}},
         ItemCase{"Metafile", "tests/platform/metafile/fixtures/shapes.wmf", 120, 110, {.angle = 60, .stretch = true}},
         ItemCase{"Icon", "tests/platform/codecs/fixtures/ico-32bit.ico", 120, 110, {.angle = 45, .stretch = true}},
-        ItemCase{"Svg", "tests/platform/codecs/fixtures/svg-viewbox.svg", 120, 110, {.angle = 75, .stretch = true}}),
+        ItemCase{"Svg", "tests/platform/codecs/fixtures/svg-viewbox.svg", 120, 110, {.angle = 75, .stretch = true}},
+        ItemCase{"SmoothOpaque", "", 150, 150, {.angle = 30, .smooth = true}},
+        ItemCase{"SmoothStretchedDownTransparent", "", 31, 25,
+                 {.angle = 200, .stretch = true, .transparent = true, .smooth = true}},
+        ItemCase{"SmoothJpegStretched", "tests/demo/fixtures/ARROW.JPG", 120, 110,
+                 {.angle = 33, .stretch = true, .smooth = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture that is not a bitmap is laid on the new background colour at once, as in the
@@ -115,6 +121,32 @@ TEST(ItemPixels, FollowANewAngle) {
     scene.Grab();
     scene.Set("angle", 140.0);
     EXPECT_EQ(FirstDifference(scene.Grab(), ShownPixels(w)), "");
+}
+
+// QQuickItem's smooth starts on; the item's starts off, so a scene that does not set it shows
+// the exact turn. Switching it reaches the screen both ways.
+TEST(ItemPixels, FollowTheItemsSmooth) {
+    const QString path = FixturePath("tests/demo/fixtures/arrow.bmp");
+    const Look exact{.angle = 37, .stretch = true};
+    Look smooth = exact;
+    smooth.smooth = true;
+    SwivexWidget w;
+    w.resize(90, 90);
+    ASSERT_TRUE(w.loadPicture(path));
+    Apply(w, exact);
+    const QImage exactPixels = ShownPixels(w);
+    Apply(w, smooth);
+    const QImage smoothPixels = ShownPixels(w);
+    ASSERT_NE(FirstDifference(smoothPixels, exactPixels), ""); // the two turns differ
+
+    Scene scene(90, 90, ItemText(QUrl::fromLocalFile(path).toString(), exact));
+    ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();
+    EXPECT_FALSE(scene.Get("smooth").toBool());
+    EXPECT_EQ(FirstDifference(scene.Grab(), exactPixels), "");
+    scene.Set("smooth", true);
+    EXPECT_EQ(FirstDifference(scene.Grab(), smoothPixels), "");
+    scene.Set("smooth", false);
+    EXPECT_EQ(FirstDifference(scene.Grab(), exactPixels), "");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ inline void ExpectTheFormsPixmapShownTurned(QWidget& w, Designing designing) {
     ASSERT_EQ(w.size(), QSize(40, 30));
     const QImage expected = ControlPixels(40, 30, [&](TSwivex& s) {
         s.SetDesigning(designing == Designing::Yes);
-        const std::unique_ptr<TBitmap> bitmap = BitmapOfImage(resource, Qt::white);
+        const std::unique_ptr<TBitmap> bitmap = BitmapOfImage(resource);
         s.Picture().SetGraphic(bitmap.get());
         Apply(s, {.angle = 30, .center = true});
     });

@@ -21,6 +21,7 @@ TEST(DesignerForm, SetsThePropertiesSavedInTheForm) {
     EXPECT_TRUE(w->center());
     EXPECT_FALSE(w->uniqueSize());
     EXPECT_TRUE(w->transparent());
+    EXPECT_TRUE(w->smooth());
     EXPECT_EQ(w->backgroundColor(), QColor(255, 128, 0));
     EXPECT_TRUE(w->interactive());
 }

@@ -45,7 +45,7 @@ TEST(DesignerPlugin, LoadsAndDescribesTheWidget) {
     shown.fill(Qt::white);
     w->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
-    for (const char* name : {"angle", "stretch", "proportional", "center", "uniqueSize", "transparent",
+    for (const char* name : {"angle", "stretch", "proportional", "center", "uniqueSize", "transparent", "smooth",
                              "backgroundColor", "pixmap", "interactive"}) {
         const int index = w->metaObject()->indexOfProperty(name);
         ASSERT_GE(index, 0) << name;

@@ -50,7 +50,8 @@ TEST_P(WidgetFlag, RoundTripsAndNotifiesOncePerChange) {
 INSTANTIATE_TEST_SUITE_P(Flags, WidgetFlag,
                          ::testing::Values(FlagCase{"stretch", false}, FlagCase{"proportional", false},
                                            FlagCase{"center", false}, FlagCase{"uniqueSize", true},
-                                           FlagCase{"transparent", false}, FlagCase{"interactive", false}),
+                                           FlagCase{"transparent", false}, FlagCase{"smooth", false},
+                                           FlagCase{"interactive", false}),
                          [](const auto& info) { return std::string(info.param.property); });
 
 TEST(WidgetAngle, IsKeptAsGivenAndIgnoresWhatIsNoAngle) {
@@ -95,15 +96,32 @@ TEST(WidgetPicture, RoundTripsAndNullRemovesIt) {
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(WidgetPicture, TranslucentPixelsAreLaidOnTheBackgroundColour) {
+// An image with alpha keeps it: the picture shows what lies behind the widget through its
+// translucent pixels, whatever that is, and the background colour plays no part.
+TEST(WidgetPicture, TranslucentPixelsShowWhatLiesBehind) {
     SwivexWidget w;
     w.setBackgroundColor(QColor(0, 0, 200));
-    QImage image(2, 1, QImage::Format_ARGB32);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 255, 128));
     image.setPixel(0, 0, qRgba(255, 0, 0, 0));
-    image.setPixel(1, 0, qRgba(255, 0, 0, 255));
     w.setPicture(image);
-    EXPECT_EQ(w.picture().pixel(0, 0), qRgb(0, 0, 200));
-    EXPECT_EQ(w.picture().pixel(1, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(w.picture().pixel(0, 0), qRgba(255, 0, 0, 0)) << "the alpha is kept, not flattened";
+    EXPECT_EQ(w.picture().pixel(1, 0), qRgba(0, 0, 255, 128));
+    w.setCenter(true);
+    w.resize(20, 20);
+    struct Case {
+        QRgb behind, seen;
+    };
+    for (const Case& c : {Case{qRgb(255, 0, 0), qRgb(127, 0, 128)}, Case{qRgb(0, 255, 0), qRgb(0, 127, 128)}}) {
+        for (bool smooth : {false, true}) {
+            w.setProperty("smooth", smooth);
+            QImage shown(20, 20, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(c.behind);
+            w.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_EQ(shown.pixel(10, 10), c.seen) << std::hex << c.behind << (smooth ? " smooth" : " nearest");
+            EXPECT_EQ(shown.pixel(1, 1), c.behind) << "outside the picture";
+        }
+    }
 }
 
 TEST(WidgetBackgroundColor, RoundTripsAndNotifies) {

@@ -51,6 +51,7 @@ inline std::unique_ptr<TBitmap> PatternBitmap(int32_t w, int32_t h) {
 struct Look {
     long double angle = 0;
     bool stretch = false, proportional = false, center = false, uniqueSize = true, transparent = false;
+    bool smooth = false;
 };
 
 inline void Apply(SwivexWidget& w, const Look& look) {
@@ -59,6 +60,7 @@ inline void Apply(SwivexWidget& w, const Look& look) {
     w.setCenter(look.center);
     w.setUniqueSize(look.uniqueSize);
     w.setTransparent(look.transparent);
+    w.setSmooth(look.smooth);
     w.setExactAngle(look.angle);
 }
 
@@ -68,6 +70,7 @@ inline void Apply(TSwivex& s, const Look& look) {
     s.SetCenter(look.center);
     s.SetUniqueSize(look.uniqueSize);
     s.SetTransparent(look.transparent);
+    s.SetSmooth(look.smooth);
     s.SetAngle(look.angle);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/smooth_turn.h"
 #include "platform/components/stored_description.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
@@ -369,6 +370,166 @@ TEST(Widgets, AStretchedImageShowsTheNearestPixelsAndFollowsChangesOfItsPicture)
     shown->Canvas().Brush().SetColor(static_cast<TColor>(0x123456));
     shown->Canvas().FillRect({0, 0, 7, 5});
     expectShows(p.Painted(), [](int32_t, int32_t) { return static_cast<TColor>(0x123456); }, "after the picture changed");
+}
+
+// An image alone on the probe's panel (clGray), at (5, 5) and 75 x 85, over a 13 x 9
+// picture of steps and stripes; the panel's other controls hidden.
+struct SmoothProbe {
+    SmoothProbe() {
+        for (int i = 0; i < p.area->ControlCount(); ++i) p.area->Controls(i)->SetVisible(false);
+        image = new TImage(&p.form);
+        image->SetParent(p.area);
+        image->SetBounds(5, 5, 75, 85);
+        for (int32_t y = 0; y < 9; ++y) {
+            for (int32_t x = 0; x < 13; ++x) {
+                bitmap.Canvas().SetPixel(x, y, static_cast<TColor>(((x * 19) & 0xFF) | ((y % 2 ? 0xF0 : 0x10) << 8) |
+                                                                   ((x + y) % 3 == 0 ? 0xFF0000 : 0)));
+            }
+        }
+    }
+    void Show() { image->Picture().Assign(&bitmap); }
+    // The image's area as painted, x from 0 to 74, y from 0 to 84.
+    std::vector<uint32_t> Shown() {
+        const QImage painted = p.Painted();
+        std::vector<uint32_t> out;
+        for (int y = 5; y < 90; ++y) {
+            for (int x = 5; x < 80; ++x) out.push_back(painted.pixel(x, y) & 0xFFFFFFu);
+        }
+        return out;
+    }
+    // The smooth stretch of the picture into 75 x 85, laid over clGray by the source-over rule.
+    std::vector<uint32_t> Expected() const {
+        const SmoothPicture picture{&bitmap.Pixels(),
+                                    bitmap.Transparent() ? PictureAlpha::ColourKey : PictureAlpha::Opaque,
+                                    PixelFromColor(bitmap.TransparentColor() & 0xFFFFFF)};
+        const SmoothPyramid pyramid(picture);
+        const PixelBuffer32 made = RotateStretchedSmooth(picture, pyramid, 0, {75, 85, {0, 0, 75, 85}});
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < 85; ++y) {
+            for (int32_t x = 0; x < 75; ++x) {
+                const uint32_t s = made.at(x, 84 - y), a = s >> 24;
+                uint32_t c = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const uint32_t beneath = 0x80 * (255 - a) + 127; // rounded to nearest
+                    c |= std::min<uint32_t>(((s >> shift) & 0xFF) + beneath / 255, 255) << shift;
+                }
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+    ProbeForm p;
+    TImage* image = nullptr;
+    TBitmap bitmap = [] {
+        TBitmap b;
+        b.SetSize(13, 9);
+        return b;
+    }();
+};
+
+struct SmoothCase {
+    const char* what;
+    bool stretch, proportional, transparent, smooth;
+    bool smoothShown; // else the nearest-pixel picture
+};
+
+// Smooth lays the core's smooth stretch of a fitted picture; anything else is drawn as
+// without it.
+TEST(Widgets, ASmoothImageShowsTheSmoothStretchOfAFittedPicture) {
+    const SmoothCase cases[] = {
+        {"stretched", true, false, false, true, true},
+        {"stretched, transparent colour", true, false, true, true, true},
+        {"proportional, larger than the image", false, true, false, true, true},
+        {"proportional, smaller: at its own size", false, true, false, true, false},
+        {"unstretched", false, false, false, true, false},
+        {"stretched, smooth off", true, false, false, false, false},
+    };
+    for (const SmoothCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmoothProbe probe;
+        if (std::string(c.what).find("larger") != std::string::npos) {
+            probe.image->SetBounds(5, 5, 10, 7); // 13 x 9 fitted into 10 x 7 keeps 10 x 6
+        }
+        probe.bitmap.SetTransparent(c.transparent);
+        probe.Show();
+        probe.image->SetStretch(c.stretch);
+        probe.image->SetProportional(c.proportional);
+        const std::vector<uint32_t> nearest = probe.Shown();
+        probe.image->SetSmooth(c.smooth);
+        const std::vector<uint32_t> shown = probe.Shown();
+        if (!c.smoothShown) {
+            EXPECT_EQ(shown, nearest);
+            continue;
+        }
+        EXPECT_NE(shown, nearest);
+        if (c.stretch) {
+            EXPECT_EQ(shown, probe.Expected());
+        }
+        EXPECT_EQ(probe.Shown(), shown) << "painted again from what was kept";
+        probe.image->SetSmooth(false);
+        EXPECT_EQ(probe.Shown(), nearest) << "switched off";
+    }
+}
+
+// What is kept for the smooth stretch goes with the picture and with the image's size.
+TEST(Widgets, ASmoothImageFollowsChangesOfItsPictureAndSize) {
+    SmoothProbe probe;
+    probe.Show();
+    probe.image->SetStretch(true);
+    probe.image->SetSmooth(true);
+    EXPECT_EQ(probe.Shown(), probe.Expected());
+    auto* shown = dynamic_cast<TBitmap*>(probe.image->Picture().Graphic());
+    ASSERT_NE(shown, nullptr);
+    shown->Canvas().SetPixel(6, 4, clWhite);
+    probe.bitmap.Canvas().SetPixel(6, 4, clWhite);
+    EXPECT_EQ(probe.Shown(), probe.Expected()) << "a changed pixel";
+    shown->SetTransparentColor(clWhite);
+    shown->SetTransparent(true);
+    probe.bitmap.SetTransparentColor(clWhite);
+    probe.bitmap.SetTransparent(true);
+    EXPECT_EQ(probe.Shown(), probe.Expected()) << "a transparent colour";
+    probe.image->SetBounds(5, 5, 30, 20);
+    const QImage painted = probe.p.Painted();
+    EXPECT_EQ(painted.pixel(40, 30) & 0xFFFFFFu, 0x808080u) << "the panel beside the smaller image";
+}
+
+// Smooth is stored only when on, so an image written before it existed reads as it did.
+TEST(Widgets, AnImagesSmoothIsStoredOnlyWhenOnAndReadsBack) {
+    RegisterWidgetClasses();
+    const struct {
+        const char* what;
+        const char* text; // nullptr: written from an image with smooth set as below
+        bool smooth;
+    } cases[] = {
+        {"written on", nullptr, true},
+        {"written off", nullptr, false},
+        {"an old description", "object Image1: TImage\n  Stretch = True\nend\n", false},
+        {"stored on", "object Image1: TImage\n  Smooth = True\n  Stretch = True\nend\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        if (c.text) {
+            text = c.text;
+        } else {
+            TImage image(nullptr);
+            image.SetName("Image1");
+            image.SetStretch(true);
+            image.SetSmooth(c.smooth);
+            text = WriteComponent(image);
+            EXPECT_EQ(text.find("Smooth = True") != std::string::npos, c.smooth) << text;
+            EXPECT_EQ(text.find("Smooth = False"), std::string::npos) << text;
+            if (c.smooth) {
+                EXPECT_LT(text.find("Smooth"), text.find("Stretch")) << text;
+            }
+        }
+        auto read = ReadComponent(text);
+        auto* image = dynamic_cast<TImage*>(read.get());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Smooth(), c.smooth);
+        EXPECT_TRUE(image->Stretch());
+    }
 }
 
 TEST(Widgets, SettingACheckBoxToANewStateFiresItsClickHandler) {
