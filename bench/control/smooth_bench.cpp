@@ -177,15 +177,21 @@ void BM_BuildPyramid(benchmark::State& state) {
     state.counters["of_picture"] = static_cast<double>(bytes) / pictureBytes;
 }
 
+// Processor time of the whole process: Qt's raster engine hands parts of a transformed
+// drawing to its worker threads, which the calling thread's time would leave out.
+void Settings(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->MeasureProcessCPUTime()->UseRealTime();
+}
 void PictureArgs(benchmark::internal::Benchmark* b) {
     for (const PictureSize& p : kPictures) {
         b->Args({p.width, p.height});
     }
-    b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    Settings(b);
 }
 void LargestArgs(benchmark::internal::Benchmark* b) {
     b->Args({kLargest.width, kLargest.height});
-    b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    Settings(b);
 }
 BENCHMARK(BM_SmoothStep)->Apply(PictureArgs);
 BENCHMARK(BM_QPainterSmoothStep)->Apply(PictureArgs);
@@ -216,7 +222,7 @@ public:
                                          "/h:" + std::to_string(p.height));
             return f != figures_.end() ? &f->second : nullptr;
         };
-        std::printf("\nMedian step in the 723 x 652 area (processor time in brackets), ms:\n");
+        std::printf("\nMedian step in the 723 x 652 area, ms (processor time of the process in brackets):\n");
         std::printf("%-12s %18s %18s %10s %18s %18s\n", "picture", "smooth", "QPainter smooth", "Qt/ours",
                     "SmoothTurn runs", "nearest");
         for (const PictureSize& p : kPictures) {
