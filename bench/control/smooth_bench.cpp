@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -202,6 +204,8 @@ BENCHMARK(BM_BuildPyramid)->Apply(LargestArgs);
 // The console table, then the medians side by side.
 class SideBySideReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal, so a saved run reads as plain text.
+    SideBySideReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
