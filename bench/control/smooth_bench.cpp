@@ -4,9 +4,9 @@
 // and 6000 x 4000. Beside each, QPainter making the same turn with SmoothPixmapTransform and
 // Antialiasing: the same picture through the same map into the same destination rectangle of
 // a 723 x 652 premultiplied image; and the smooth sampler alone writing the same turns. Also
-// the nearest-pixel step of the 6000 x 4000 picture, and
-// the making of that picture's prefilter (SmoothPyramid) with its size beside the picture's.
-// A closing table gives the medians side by side.
+// the nearest-pixel step of the 6000 x 4000 picture, and the making of that picture's
+// prefilter (SmoothPyramid) with its size beside the picture's. A closing table gives the
+// medians side by side.
 
 #include <benchmark/benchmark.h>
 
