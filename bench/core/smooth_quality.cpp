@@ -1,0 +1,482 @@
+// How close the smooth turn comes to the true picture, beside QPainter's smooth transform.
+// For each picture, scale and angle three images of the same destination: the reference
+// (each pixel the linear-light average of 16 x 16 points spread evenly over it, each point the
+// picture pixel under it through the turn's own map), ours (RotateStretchedSmooth) and
+// QPainter (SmoothPixmapTransform and Antialiasing, drawing with the same map). PSNR over red,
+// green and blue of the interior pixels, whose whole footprint lies on the picture, so the
+// rims do not count. Targets: ours at least 3 dB above QPainter when shrinking 2 times or
+// more, no more than 0.2 dB below it when enlarging. Exit status 1 when a row misses.
+//
+// Pictures, all generated: a synthetic photo (gradients, sines over nine octaves with
+// amplitude falling slowly with frequency, hard-edged discs and a shadow edge), one-pixel
+// black and white columns, binary noise; a one-pixel checkerboard for the mean grey.
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/core/turn_map.h"
+#include "core/rotation_stretch.h"
+#include "core/smooth_turn.h"
+
+namespace swivex {
+namespace {
+
+constexpr int32_t kPictureWidth = 640, kPictureHeight = 480;
+constexpr int kSamplesPerSide = 16;
+// An enlarged destination is measured in a window of at most this side around its middle.
+constexpr int32_t kMaxWindowSide = 480;
+
+// splitmix64: the same numbers on every platform, unlike the standard distributions.
+struct Random {
+    uint64_t state;
+    uint64_t Next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; } // [0, 1)
+};
+
+PixelBuffer32 Blank(int32_t width, int32_t height) {
+    PixelBuffer32 px;
+    px.width = width;
+    px.height = height;
+    px.pixels = AllocatePixels(width, height, 0);
+    return px;
+}
+
+uint32_t Grey(bool white) { return white ? 0x00FFFFFFu : 0; }
+
+PixelBuffer32 SyntheticPhoto(int32_t width, int32_t height) {
+    Random random{22};
+    struct Wave {
+        double fx, fy, phase, amplitude, gain[3];
+    };
+    std::vector<Wave> waves;
+    // Periods from the picture's width down to about 2.2 pixels, two directions each.
+    for (double period = width; period >= 2.2; period /= 1.9) {
+        for (int i = 0; i < 2; ++i) {
+            const double direction = random.Unit() * 2 * M_PI, f = 2 * M_PI / period;
+            Wave w{f * std::cos(direction), f * std::sin(direction), random.Unit() * 2 * M_PI,
+                   34 * std::pow(period / width, 0.35), {}};
+            for (double& g : w.gain) g = 0.6 + 0.6 * random.Unit();
+            waves.push_back(w);
+        }
+    }
+    struct Disc {
+        double x, y, r, colour[3];
+    };
+    std::vector<Disc> discs(7);
+    for (Disc& d : discs) {
+        d.x = random.Unit() * width;
+        d.y = random.Unit() * height;
+        d.r = (0.04 + 0.16 * random.Unit()) * width;
+        for (double& c : d.colour) c = 255 * random.Unit();
+    }
+    const double base[3][3] = {{150, 70, -30}, {110, -20, 60}, {90, 40, 50}}; // level, x slope, y slope
+    PixelBuffer32 px = Blank(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            double c[3];
+            for (int k = 0; k < 3; ++k) {
+                c[k] = base[k][0] + base[k][1] * (double(x) / width - 0.5) + base[k][2] * (double(y) / height - 0.5);
+            }
+            for (const Wave& w : waves) {
+                const double s = w.amplitude * std::sin(w.fx * x + w.fy * y + w.phase);
+                for (int k = 0; k < 3; ++k) c[k] += w.gain[k] * s;
+            }
+            for (const Disc& d : discs) {
+                if ((x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) < d.r * d.r) {
+                    for (int k = 0; k < 3; ++k) c[k] = 0.45 * c[k] + 0.55 * d.colour[k];
+                }
+            }
+            if (0.83 * x - 0.56 * y > 0.3 * width) { // a shadow with a sharp edge
+                for (double& v : c) v *= 0.5;
+            }
+            uint32_t pixel = 0;
+            for (int k = 0; k < 3; ++k) {
+                pixel = pixel << 8 | static_cast<uint32_t>(std::lround(std::clamp(c[k], 0.0, 255.0)));
+            }
+            px.at(x, y) = pixel;
+        }
+    }
+    return px;
+}
+
+PixelBuffer32 Stripes(int32_t width, int32_t height) {
+    PixelBuffer32 px = Blank(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) px.at(x, y) = Grey(x % 2 == 1);
+    }
+    return px;
+}
+
+PixelBuffer32 BinaryNoise(int32_t width, int32_t height) {
+    Random random{7};
+    PixelBuffer32 px = Blank(width, height);
+    for (uint32_t& p : px.pixels) p = Grey(random.Next() >> 63);
+    return px;
+}
+
+PixelBuffer32 Checkerboard(int32_t width, int32_t height) {
+    PixelBuffer32 px = Blank(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) px.at(x, y) = Grey((x + y) % 2 == 1);
+    }
+    return px;
+}
+
+double DecodeExact(int code) {
+    const double c = code / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int EncodeExact(double linear) {
+    const double c = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
+}
+
+// A window of the destination, top row first, 0x00RRGGBB (ours keeps its alpha byte).
+struct Image {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The picture and what every method needs of it, made once.
+struct Subject {
+    const char* name;
+    PixelBuffer32 pixels;
+    std::vector<double> linear; // red, green, blue per pixel, bottom row first
+    QImage image;               // top row first, for QPainter
+    SmoothPyramid pyramid;
+
+    Subject(const char* label, PixelBuffer32 px) : name(label), pixels(std::move(px)) {
+        double table[256];
+        for (int c = 0; c < 256; ++c) table[c] = DecodeExact(c);
+        linear.reserve(pixels.pixels.size() * 3);
+        for (uint32_t p : pixels.pixels) {
+            for (int shift : {16, 8, 0}) linear.push_back(table[(p >> shift) & 0xFF]);
+        }
+        image = QImage(pixels.width, pixels.height, QImage::Format_ARGB32_Premultiplied);
+        for (int32_t y = 0; y < pixels.height; ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            for (int32_t x = 0; x < pixels.width; ++x) line[x] = pixels.at(x, pixels.height - 1 - y) | 0xFF000000u;
+        }
+        pyramid = SmoothPyramid(Picture());
+    }
+    SmoothPicture Picture() const { return {&pixels, PictureAlpha::Opaque, 0}; }
+};
+
+// One measured destination: the map, the stretch and the window of it that is compared.
+struct Turn {
+    long double angle;
+    TurnMap map;
+    StretchTarget target;
+};
+
+Turn MakeTurn(const Subject& s, long double angle, double scale) {
+    const TurnMap probe = MakeTurnMap(s.pixels.width, s.pixels.height, angle, 1, 1);
+    const RotatedSize n = probe.turned;
+    int32_t w, h;
+    if (scale < 1) { // shrink k times: the turned size divided by k
+        const int32_t k = static_cast<int32_t>(std::lround(1 / scale));
+        w = n.width / k;
+        h = n.height / k;
+    } else {
+        w = static_cast<int32_t>(std::lround(n.width * scale));
+        h = static_cast<int32_t>(std::lround(n.height * scale));
+    }
+    const int32_t ww = std::min(w, kMaxWindowSide), wh = std::min(h, kMaxWindowSide);
+    const TRect window{(w - ww) / 2, (h - wh) / 2, (w - ww) / 2 + ww, (h - wh) / 2 + wh};
+    return {angle, MakeTurnMap(s.pixels.width, s.pixels.height, angle, w, h), StretchTarget{w, h, window}};
+}
+
+// The reference and the interior: pixels whose 16 x 16 points all fall on the picture.
+struct Reference {
+    Image image;
+    std::vector<uint8_t> interior;
+    std::size_t count = 0;
+};
+
+Reference MakeReference(const Subject& s, const Turn& t) {
+    const TurnMap& m = t.map;
+    const TRect& win = t.target.window;
+    Reference r;
+    r.image = {win.Width(), win.Height(), std::vector<uint32_t>(static_cast<std::size_t>(win.Width()) * win.Height())};
+    r.interior.assign(r.image.pixels.size(), 0);
+    const int32_t W = s.pixels.width, H = s.pixels.height;
+    auto inside = [&](double xd, double yd) {
+        const double sx = std::floor(m.ax * xd + m.bx * yd + m.cx), sy = std::floor(m.ay * xd + m.by * yd + m.cy);
+        return sx >= 0 && sx < W && sy >= 0 && sy < H;
+    };
+    constexpr double kStep = 1.0 / kSamplesPerSide, kFirst = kStep / 2, kLast = 1 - kStep / 2;
+    for (int32_t j = 0; j < win.Height(); ++j) {
+        const int32_t yd = win.Top + j;
+        for (int32_t i = 0; i < win.Width(); ++i) {
+            const int32_t xd = win.Left + i;
+            // The picture is convex and the map affine: the corner points decide for all.
+            if (!inside(xd + kFirst, yd + kFirst) || !inside(xd + kLast, yd + kFirst) ||
+                !inside(xd + kFirst, yd + kLast) || !inside(xd + kLast, yd + kLast)) {
+                continue;
+            }
+            double sum[3] = {0, 0, 0};
+            for (int b = 0; b < kSamplesPerSide; ++b) {
+                const double y = yd + kFirst + b * kStep;
+                for (int a = 0; a < kSamplesPerSide; ++a) {
+                    const double x = xd + kFirst + a * kStep;
+                    const auto sx = static_cast<std::size_t>(m.ax * x + m.bx * y + m.cx);
+                    const auto sy = static_cast<std::size_t>(m.ay * x + m.by * y + m.cy);
+                    const double* p = &s.linear[(sy * W + sx) * 3];
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+            constexpr double kCount = kSamplesPerSide * kSamplesPerSide;
+            const std::size_t at = static_cast<std::size_t>(j) * win.Width() + i;
+            r.image.pixels[at] = uint32_t(EncodeExact(sum[0] / kCount)) << 16 |
+                                 uint32_t(EncodeExact(sum[1] / kCount)) << 8 | uint32_t(EncodeExact(sum[2] / kCount));
+            r.interior[at] = 1;
+            ++r.count;
+        }
+    }
+    return r;
+}
+
+Image TopDown(const PixelBuffer32& bottomUp) {
+    Image image{bottomUp.width, bottomUp.height, std::vector<uint32_t>(bottomUp.pixels.size())};
+    for (int32_t y = 0; y < image.height; ++y) {
+        std::copy_n(&bottomUp.pixels[static_cast<std::size_t>(image.height - 1 - y) * image.width], image.width,
+                    &image.pixels[static_cast<std::size_t>(y) * image.width]);
+    }
+    return image;
+}
+
+Image Ours(const Subject& s, const Turn& t) {
+    return TopDown(RotateStretchedSmooth(s.Picture(), s.pyramid, t.angle, t.target));
+}
+
+Image NearestTurn(const Subject& s, const Turn& t) {
+    PixelBuffer32 out;
+    RotateStretched(s.pixels, t.angle, 0, t.target, out);
+    return TopDown(out);
+}
+
+enum class Smoothing { Off, On };
+
+Image Painter(const Subject& s, const Turn& t, Smoothing smoothing) {
+    const TRect& win = t.target.window;
+    QImage frame(win.Width(), win.Height(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing == Smoothing::On);
+        painter.setRenderHint(QPainter::Antialiasing, smoothing == Smoothing::On);
+        painter.setTransform(PictureToDevice(t.map, s.pixels.height, -win.Left, -win.Top));
+        painter.drawImage(QPointF(0, 0), s.image);
+    }
+    Image image{win.Width(), win.Height(), {}};
+    image.pixels.reserve(static_cast<std::size_t>(win.Width()) * win.Height());
+    for (int32_t y = 0; y < win.Height(); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
+        image.pixels.insert(image.pixels.end(), line, line + win.Width());
+    }
+    return image;
+}
+
+// The map sampled at pixel centres, the picture point moved by `shift` picture pixels along
+// both axes first.
+Image MapAtCentres(const Subject& s, const Turn& t, double shift) {
+    const TRect& win = t.target.window;
+    const TurnMap& m = t.map;
+    Image image{win.Width(), win.Height(), {}};
+    for (int32_t yd = win.Top; yd < win.Bottom; ++yd) {
+        for (int32_t xd = win.Left; xd < win.Right; ++xd) {
+            const double sx = std::floor(m.ax * (xd + 0.5) + m.bx * (yd + 0.5) + m.cx + shift);
+            const double sy = std::floor(m.ay * (xd + 0.5) + m.by * (yd + 0.5) + m.cy + shift);
+            const bool on = sx >= 0 && sx < s.pixels.width && sy >= 0 && sy < s.pixels.height;
+            image.pixels.push_back(on ? s.pixels.at(int32_t(sx), int32_t(sy)) : 0);
+        }
+    }
+    return image;
+}
+
+struct Difference {
+    double psnr = INFINITY;     // over red, green and blue
+    double equalShare = 1;      // interior pixels equal in red, green and blue
+    std::size_t notOpaque = 0;  // interior pixels of `a` whose alpha byte is not 255
+};
+
+Difference Compare(const Image& a, const Image& b, const Reference& r) {
+    double squares = 0;
+    std::size_t equal = 0, notOpaque = 0;
+    for (std::size_t i = 0; i < r.interior.size(); ++i) {
+        if (!r.interior[i]) continue;
+        const uint32_t p = a.pixels[i], q = b.pixels[i];
+        if ((p & 0xFFFFFF) == (q & 0xFFFFFF)) ++equal;
+        if ((p >> 24) != 0xFF) ++notOpaque;
+        for (int shift : {16, 8, 0}) {
+            const double d = double((p >> shift) & 0xFF) - double((q >> shift) & 0xFF);
+            squares += d * d;
+        }
+    }
+    Difference d;
+    if (r.count == 0) return d;
+    const double mse = squares / (3.0 * r.count);
+    d.psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : INFINITY;
+    d.equalShare = double(equal) / r.count;
+    d.notOpaque = notOpaque;
+    return d;
+}
+
+// Mean and standard deviation of red, green and blue over the interior.
+std::pair<double, double> MeanAndDeviation(const Image& a, const Reference& r) {
+    double sum = 0, squares = 0;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < r.interior.size(); ++i) {
+        if (!r.interior[i]) continue;
+        for (int shift : {16, 8, 0}) {
+            const double v = (a.pixels[i] >> shift) & 0xFF;
+            sum += v;
+            squares += v * v;
+            ++n;
+        }
+    }
+    if (n == 0) return {0, 0};
+    const double mean = sum / n;
+    return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
+}
+
+std::string Db(double psnr) {
+    if (std::isinf(psnr)) return "inf";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", psnr);
+    return text;
+}
+
+std::string ScaleName(double scale) {
+    char text[16];
+    if (scale < 1) {
+        std::snprintf(text, sizeof text, "1/%ld", std::lround(1 / scale));
+    } else {
+        std::snprintf(text, sizeof text, "%g", scale);
+    }
+    return text;
+}
+
+std::string SizeName(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// The map against the project's exact nearest turn and against QPainter's nearest drawing.
+// The 16.16 turn takes the pixel under u and v rounded down (u + 0.5 in the map's terms), so
+// it meets the map at pixel centres only where that agrees with rounding to the nearest;
+// moved half a picture pixel back, the map gives the turn's own pixels.
+void CheckTheMap(const Subject& photo) {
+    std::printf("Map checks (interior pixels equal in red, green and blue):\n");
+    {
+        const Turn t = MakeTurn(photo, 0, 1);
+        const Reference r = MakeReference(photo, t);
+        const Difference d = Compare(Painter(photo, t, Smoothing::Off), r.image, r);
+        std::printf("  QPainter unsmoothed vs reference, 1:1 at 0 deg: %.4f %% equal, PSNR %s dB\n",
+                    100 * d.equalShare, Db(d.psnr).c_str());
+    }
+    std::printf("  %-9s %22s %22s %22s\n", "1:1", "nearest turn vs map", "nearest turn vs map", "QPainter unsmoothed");
+    std::printf("  %-9s %22s %22s %22s\n", "", "at centres", "moved -1/2 px", "vs map at centres");
+    for (const long double angle : {7.0L, 30.0L}) {
+        const Turn t = MakeTurn(photo, angle, 1);
+        const Reference r = MakeReference(photo, t);
+        const Image nearest = NearestTurn(photo, t), centres = MapAtCentres(photo, t, 0);
+        std::printf("  at %2.0Lf deg %20.4f %% %20.4f %% %20.4f %%\n", angle,
+                    100 * Compare(centres, nearest, r).equalShare,
+                    100 * Compare(MapAtCentres(photo, t, -0.5), nearest, r).equalShare,
+                    100 * Compare(Painter(photo, t, Smoothing::Off), centres, r).equalShare);
+    }
+    std::printf("\n");
+}
+
+struct Row {
+    const Subject* subject;
+    double scale;
+    long double angle;
+};
+
+} // namespace
+} // namespace swivex
+
+int main() {
+    using namespace swivex;
+    const auto start = std::chrono::steady_clock::now();
+
+    const Subject photo("synthetic photo", SyntheticPhoto(kPictureWidth, kPictureHeight));
+    const Subject stripes("1-px stripes", Stripes(kPictureWidth, kPictureHeight));
+    const Subject noise("binary noise", BinaryNoise(kPictureWidth, kPictureHeight));
+    const Subject checker("1-px checkerboard", Checkerboard(kPictureWidth, kPictureHeight));
+
+    std::printf("Pictures %d x %d; reference %d x %d points per pixel in linear light; PSNR over R, G, B of the "
+                "interior.\n\n",
+                kPictureWidth, kPictureHeight, kSamplesPerSide, kSamplesPerSide);
+    CheckTheMap(photo);
+
+    std::vector<Row> rows;
+    for (const Subject* s : {&photo, &stripes, &noise}) {
+        for (const double scale : {0.5, 0.25, 0.125}) {
+            for (const long double angle : {0.0L, 7.0L, 30.0L}) rows.push_back({s, scale, angle});
+        }
+    }
+    for (const double scale : {1.5, 3.0}) {
+        for (const long double angle : {0.0L, 7.0L, 30.0L}) rows.push_back({&photo, scale, angle});
+    }
+
+    std::printf("%-17s %5s %5s %13s %13s %8s %8s %9s %7s  %s\n", "picture", "angle", "scale", "destination",
+                "window", "interior", "ours dB", "Qt dB", "ours-Qt", "target");
+    int misses = 0;
+    std::size_t notOpaque = 0;
+    for (const Row& row : rows) {
+        const Turn t = MakeTurn(*row.subject, row.angle, row.scale);
+        const Reference r = MakeReference(*row.subject, t);
+        const Difference ours = Compare(Ours(*row.subject, t), r.image, r);
+        const Difference qt = Compare(Painter(*row.subject, t, Smoothing::On), r.image, r);
+        notOpaque += ours.notOpaque;
+        const double gain = ours.psnr - qt.psnr;
+        const bool shrink = row.scale < 1;
+        const double target = shrink ? 3.0 : -0.2;
+        const bool miss = !(gain >= target) && !(std::isinf(ours.psnr));
+        misses += miss;
+        std::printf("%-17s %5.0Lf %5s %13s %13s %8zu %8s %8s %9.2f %7s  %s\n", row.subject->name, row.angle,
+                    ScaleName(row.scale).c_str(), SizeName(t.target.destWidth, t.target.destHeight).c_str(),
+                    SizeName(t.target.window.Width(), t.target.window.Height()).c_str(), r.count,
+                    Db(ours.psnr).c_str(), Db(qt.psnr).c_str(), gain, shrink ? ">= +3" : ">= -0.2",
+                    miss ? "MISS" : "ok");
+    }
+
+    std::printf("\nBinary noise shrunk 8 times at 0 deg, standard deviation of the interior (0 .. 255):\n");
+    {
+        const Turn t = MakeTurn(noise, 0, 0.125);
+        const Reference r = MakeReference(noise, t);
+        std::printf("  ours %.2f   QPainter %.2f   reference %.2f\n", MeanAndDeviation(Ours(noise, t), r).second,
+                    MeanAndDeviation(Painter(noise, t, Smoothing::On), r).second,
+                    MeanAndDeviation(r.image, r).second);
+    }
+    std::printf("One-pixel checkerboard at 0 deg, mean of the interior (linear-light grey is 188):\n");
+    for (const double scale : {0.5, 0.125}) {
+        const Turn t = MakeTurn(checker, 0, scale);
+        const Reference r = MakeReference(checker, t);
+        std::printf("  shrunk %ld times: ours %.2f   QPainter %.2f   reference %.2f\n", std::lround(1 / scale),
+                    MeanAndDeviation(Ours(checker, t), r).first,
+                    MeanAndDeviation(Painter(checker, t, Smoothing::On), r).first,
+                    MeanAndDeviation(r.image, r).first);
+    }
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("\n%d of %zu rows miss their target; %zu interior pixels of ours not opaque; %.1f s\n", misses,
+                rows.size(), notOpaque, seconds);
+    return misses == 0 ? 0 : 1;
+}
