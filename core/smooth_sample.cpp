@@ -40,22 +40,27 @@ inline uint32_t FlooredWeight(int64_t p0, int64_t box, int64_t k, uint64_t inver
     return hi <= lo ? 0 : static_cast<uint32_t>((static_cast<uint64_t>(hi - lo) * inverse) >> 20);
 }
 
-// A box below two pixels wide overlaps at most three: their weights, the last possibly 0.
-struct ThreeTaps {
+// A box below three pixels wide overlaps at most four: their weights, the last ones possibly 0.
+struct Taps {
     int64_t first;
-    uint32_t w[3];
+    uint32_t w[4];
 };
-inline ThreeTaps TapsOf(int64_t p0, int64_t box, uint64_t inverse) {
-    // The same weights as FlooredWeight gives, worked out for a box of 1 to 2 pixels: it
-    // always reaches past its first pixel, and into a third one only beyond two pixels from
-    // the first pixel's start.
-    ThreeTaps t;
+// The weights of the first kTaps pixels as FlooredWeight gives them, for a box that reaches at
+// most kTaps pixels: it always reaches past its first one (it is at least a pixel wide), and
+// into pixel t only beyond t pixels from the first one's start.
+template <int kTaps>
+inline Taps TapsOf(int64_t p0, int64_t box, uint64_t inverse) {
+    Taps t;
     t.first = p0 >> 16;
     const int64_t fraction = p0 & 0xFFFF;
     t.w[0] = static_cast<uint32_t>((static_cast<uint64_t>(kOne - fraction) * inverse) >> 20);
-    const int64_t third = fraction + box - 2 * kOne;
-    t.w[2] = third > 0 ? static_cast<uint32_t>((static_cast<uint64_t>(third) * inverse) >> 20) : 0;
-    t.w[1] = (1u << kWeightBits) - t.w[0] - t.w[2];
+    uint32_t others = t.w[0];
+    for (int k = 2; k < kTaps; ++k) {
+        const int64_t overlap = std::clamp<int64_t>(fraction + box - k * kOne, 0, kOne);
+        t.w[k] = static_cast<uint32_t>((static_cast<uint64_t>(overlap) * inverse) >> 20);
+        others += t.w[k];
+    }
+    t.w[1] = (1u << kWeightBits) - others;
     return t;
 }
 
@@ -109,14 +114,19 @@ inline void AddPixel(Sums& s, uint32_t p, uint64_t w, uint32_t key, const uint16
 // One row of an opaque box inside the level: the weighted decodes of each channel (they fit
 // 32 bits), read byte by byte (blue, green, red in that order).
 template <int kTaps>
-inline void AddRowInside(Sums& s, const uint8_t* q, const ThreeTaps& tx, uint32_t wy, const uint16_t* dec) {
+inline void AddRowInside(Sums& s, const uint8_t* q, const Taps& tx, uint32_t wy, const uint16_t* dec) {
     uint32_t b = tx.w[0] * dec[q[0]] + tx.w[1] * dec[q[4]];
     uint32_t g = tx.w[0] * dec[q[1]] + tx.w[1] * dec[q[5]];
     uint32_t r = tx.w[0] * dec[q[2]] + tx.w[1] * dec[q[6]];
-    if constexpr (kTaps == 3) {
+    if constexpr (kTaps >= 3) {
         b += tx.w[2] * dec[q[8]];
         g += tx.w[2] * dec[q[9]];
         r += tx.w[2] * dec[q[10]];
+    }
+    if constexpr (kTaps == 4) {
+        b += tx.w[3] * dec[q[12]];
+        g += tx.w[3] * dec[q[13]];
+        r += tx.w[3] * dec[q[14]];
     }
     s.b += uint64_t{wy} * b;
     s.g += uint64_t{wy} * g;
@@ -125,14 +135,17 @@ inline void AddRowInside(Sums& s, const uint8_t* q, const ThreeTaps& tx, uint32_
 
 // The sums of an opaque box whose pixels all lie inside the level: no clamping, one pointer.
 template <int kTaps>
-inline Sums SumInside(const LevelView& v, const ThreeTaps& tx, const ThreeTaps& ty, const uint16_t* dec) {
+inline Sums SumInside(const LevelView& v, const Taps& tx, const Taps& ty, const uint16_t* dec) {
     const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
     const auto* q = reinterpret_cast<const uint8_t*>(v.pixels) + ty.first * stride + tx.first * 4;
     Sums s;
     AddRowInside<kTaps>(s, q, tx, ty.w[0], dec);
     AddRowInside<kTaps>(s, q + stride, tx, ty.w[1], dec);
-    if constexpr (kTaps == 3) {
+    if constexpr (kTaps >= 3) {
         AddRowInside<kTaps>(s, q + 2 * stride, tx, ty.w[2], dec);
+    }
+    if constexpr (kTaps == 4) {
+        AddRowInside<kTaps>(s, q + 3 * stride, tx, ty.w[3], dec);
     }
     return s;
 }
@@ -140,7 +153,7 @@ inline Sums SumInside(const LevelView& v, const ThreeTaps& tx, const ThreeTaps& 
 // The sums over kTaps x kTaps pixels from (tx.first, ty.first), with the weights given; 2
 // when the box is one pixel wide (its third weight is always 0).
 template <int kTaps, PictureAlpha kAlpha>
-inline Sums SumTaps(const LevelView& v, const ThreeTaps& tx, const ThreeTaps& ty, const uint16_t* dec) {
+inline Sums SumTaps(const LevelView& v, const Taps& tx, const Taps& ty, const uint16_t* dec) {
     int64_t xs[kTaps], ys[kTaps];
     for (int t = 0; t < kTaps; ++t) {
         xs[t] = tx.first + t;
@@ -188,10 +201,13 @@ template <PictureAlpha kAlpha>
 Sums BoxSums(const LevelView& v, int64_t cx16, int64_t cy16, int64_t box, uint64_t inverse, const uint16_t* dec) {
     const int64_t px = cx16 - box / 2, py = cy16 - box / 2;
     if (box == kOne) {
-        return SumTaps<2, kAlpha>(v, TapsOf(px, box, inverse), TapsOf(py, box, inverse), dec);
+        return SumTaps<2, kAlpha>(v, TapsOf<2>(px, box, inverse), TapsOf<2>(py, box, inverse), dec);
     }
     if (box < 2 * kOne) {
-        return SumTaps<3, kAlpha>(v, TapsOf(px, box, inverse), TapsOf(py, box, inverse), dec);
+        return SumTaps<3, kAlpha>(v, TapsOf<3>(px, box, inverse), TapsOf<3>(py, box, inverse), dec);
+    }
+    if (box < 3 * kOne) {
+        return SumTaps<4, kAlpha>(v, TapsOf<4>(px, box, inverse), TapsOf<4>(py, box, inverse), dec);
     }
     Sums s;
     // A wider box: only when the picture has no smaller level left.
@@ -236,9 +252,9 @@ inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
             return 0;
         }
         alpha = static_cast<uint32_t>((s.a + (uint64_t{1} << (kTotal - 1))) >> kTotal);
-        r = enc[(s.r / s.a) >> 4];
-        g = enc[(s.g / s.a) >> 4];
-        b = enc[(s.b / s.a) >> 4];
+        r = enc[((s.r + s.a / 2) / s.a) >> 4];
+        g = enc[((s.g + s.a / 2) / s.a) >> 4];
+        b = enc[((s.b + s.a / 2) / s.a) >> 4];
     }
     if (coverage != 256) {
         alpha = (alpha * coverage + 128) >> 8;
@@ -306,7 +322,7 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
                                          coverage, enc);
             continue;
         }
-        ThreeTaps tx, ty;
+        Taps tx, ty;
         if constexpr (kTaps == 2) {
             // A box of one pixel: its weights are the overlap itself, 1/16 of it in 1/4096.
             tx.first = px >> 16;
@@ -316,8 +332,8 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
             ty.w[0] = static_cast<uint32_t>((kOne - (py & 0xFFFF)) >> 4);
             ty.w[1] = (1u << kWeightBits) - ty.w[0];
         } else {
-            tx = TapsOf(px, box, inverse);
-            ty = TapsOf(py, box, inverse);
+            tx = TapsOf<kTaps>(px, box, inverse);
+            ty = TapsOf<kTaps>(py, box, inverse);
         }
         const Sums s = SumInside<kTaps>(v, tx, ty, dec);
         out[i] = 0xFF000000u | uint32_t{enc[(s.r + kRound) >> (2 * kWeightBits + 4)]} << 16 |
@@ -337,6 +353,9 @@ void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int6
         }
         if (g.chosen.box16 < 2 * kOne) {
             return SampleOpaqueRun<3>(g, level, rowU, rowV, columnU, columnV, count, out);
+        }
+        if (g.chosen.box16 < 3 * kOne) {
+            return SampleOpaqueRun<4>(g, level, rowU, rowV, columnU, columnV, count, out);
         }
         return SampleRunAs<PictureAlpha::Opaque>(g, level, rowU, rowV, columnU, columnV, count, out);
     case PictureAlpha::ColourKey:

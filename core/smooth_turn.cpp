@@ -65,7 +65,7 @@ const uint8_t* EncodeTable() { return Tables().encode.data(); }
 namespace {
 
 // One level from the one below: each pixel the premultiplied linear average of its 2 x 2
-// block, the last column and row taking the odd one left over as well.
+// block (rounded), the last column and row taking the odd one left over as well.
 // The same for an opaque picture, 2 x 2 blocks inside the level: the sum of four decodes,
 // rounded to the average (as the general case gives it when every alpha is 255).
 void HalveOpaqueRow(const PixelBuffer32& below, int32_t y, int32_t count, uint32_t* out) {
@@ -77,7 +77,7 @@ void HalveOpaqueRow(const PixelBuffer32& below, int32_t y, int32_t count, uint32
         uint32_t channel[3];
         for (int c = 0; c < 3; ++c) {
             const uint32_t sum = uint32_t{dec[top[c]]} + dec[top[c + 4]] + dec[bottom[c]] + dec[bottom[c + 4]];
-            channel[c] = enc[(sum / 4) >> 4];
+            channel[c] = enc[((sum + 2) / 4) >> 4];
         }
         out[x] = 0xFF000000u | channel[2] << 16 | channel[1] << 8 | channel[0];
     }
@@ -115,9 +115,9 @@ PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key
             const uint32_t outAlpha = static_cast<uint32_t>((sa + count / 2) / count);
             uint32_t out = 0;
             if (sa != 0) {
-                out = uint32_t{EncodeSrgb(static_cast<uint16_t>(sr / sa))} << 16 |
-                      uint32_t{EncodeSrgb(static_cast<uint16_t>(sg / sa))} << 8 |
-                      uint32_t{EncodeSrgb(static_cast<uint16_t>(sb / sa))};
+                out = uint32_t{EncodeSrgb(static_cast<uint16_t>((sr + sa / 2) / sa))} << 16 |
+                      uint32_t{EncodeSrgb(static_cast<uint16_t>((sg + sa / 2) / sa))} << 8 |
+                      uint32_t{EncodeSrgb(static_cast<uint16_t>((sb + sa / 2) / sa))};
             }
             level.pixels[static_cast<std::size_t>(y) * level.width + x] = outAlpha << 24 | out;
         }

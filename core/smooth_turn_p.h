@@ -11,8 +11,9 @@ namespace swivex::smooth {
 inline constexpr int64_t kOne = 65536;  // 1.0 in 16.16
 inline constexpr int64_t kHalf = 32768; // 0.5
 // A level is left for the next smaller one once the box there would still be this wide
-// (16.16 level pixels): the box is averaged over 1 to 2 pixels of the level it uses.
-inline constexpr int64_t kLevelBox16 = kOne;
+// (16.16 level pixels): the box spans 1.5 to 3 pixels of the level it uses. Narrower boxes
+// on coarser levels blur a turned footprint visibly (the halvings' grid does not turn with it).
+inline constexpr int64_t kLevelBox16 = kOne * 3 / 2;
 // Axis weights are counted in 1/4096.
 inline constexpr int kWeightBits = 12;
 

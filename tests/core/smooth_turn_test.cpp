@@ -82,19 +82,22 @@ TEST(SmoothTurn, ShrinksACheckerboardToHalfTheLight) {
     const PixelBuffer32 board = Filled(256, 256, [](int32_t x, int32_t y) {
         return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
     });
+    // At whole shrinks every box holds as much black as white; at 2.56 a box's share of each
+    // varies a little with its place.
     struct Case {
         long double angle;
         int32_t side;
+        int tolerance;
     };
-    for (const Case& c : {Case{0, 128}, Case{0, 64}, Case{0, 32}, Case{0, 100}, Case{7, 128}, Case{30, 64},
-                          Case{30, 32}}) {
+    for (const Case& c : {Case{0, 128, 0}, Case{0, 64, 0}, Case{0, 32, 0}, Case{0, 100, 6}, Case{7, 128, 1},
+                          Case{30, 64, 1}, Case{30, 32, 1}}) {
         SCOPED_TRACE(std::to_string(static_cast<double>(c.angle)) + " degrees, side " + std::to_string(c.side));
         const PixelBuffer32 out = Turn({&board}, c.angle, c.side, c.side);
         for (int32_t y = c.side / 3; y < 2 * c.side / 3; ++y) {
             for (int32_t x = c.side / 3; x < 2 * c.side / 3; ++x) {
                 const uint32_t p = out.at(x, y);
                 ASSERT_EQ(p >> 24, 255u);
-                ASSERT_NEAR(static_cast<int>(Channel(p, 8)), 188, 1) << x << ", " << y;
+                ASSERT_NEAR(static_cast<int>(Channel(p, 8)), 188, c.tolerance) << x << ", " << y;
             }
         }
     }
