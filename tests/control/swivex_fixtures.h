@@ -27,13 +27,14 @@ inline std::unique_ptr<TBitmap> SolidBitmap(int32_t w, int32_t h, TColor color) 
 inline void ShowGraphic(TSwivex& s, const TGraphic& g) { s.Picture().SetGraphic(&g); }
 inline void RemoveGraphic(TSwivex& s) { s.SetPicture(nullptr); }
 
-// A parent that paints its windowless children into a white bitmap of its size.
+// A parent that paints its windowless children into a bitmap of its size, white unless
+// another colour is given.
 class Surface : public TWinControl {
 public:
     Surface(int32_t w, int32_t h) : TWinControl(nullptr) { SetBounds(0, 0, w, h); }
     void InvalidateRect(const TRect& r) override { invalidated.push_back(r); }
-    std::unique_ptr<TBitmap> Paint() {
-        auto b = SolidBitmap(Width(), Height(), clWhite);
+    std::unique_ptr<TBitmap> Paint(TColor background = clWhite) {
+        auto b = SolidBitmap(Width(), Height(), background);
         PaintControls(b->Canvas(), ClientRect());
         return b;
     }
