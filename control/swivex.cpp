@@ -213,6 +213,9 @@ void TSwivex::BuildSourceBitmap() {
             try {
                 copy = TBitmap::FromPixels(g->AlphaPixels());
                 copy->SetAlphaFormat(afDefined);
+                // The turned bitmap's corners take the control's colour (see-through by their
+                // alpha), as a laid-on copy's do.
+                copy->SetTransparentColor(Color());
                 copy->SetTransparent(g->Transparent());
             } catch (...) {
                 if (hadBorrowed) {
