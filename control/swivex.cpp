@@ -459,7 +459,8 @@ void TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown
         [&](int32_t y) {
             const auto [first, second] = turned.CoveredColumns(y - dest.Top);
             return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
-        });
+        },
+        TCanvas::Runs::Alongside); // each row stands alone: a second processor may take half
 }
 
 void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown) {

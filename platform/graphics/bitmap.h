@@ -110,8 +110,8 @@ private:
     PixelBuffer32 pixels_;
     TPixelFormat format_ = pfDevice;
     TTransparentMode transparentMode_ = tmAuto;
-    TAlphaFormat alphaFormat_ = afIgnored;
     TColor transparentColor_ = clDefault;
+    TAlphaFormat alphaFormat_ = afIgnored;
     std::unique_ptr<TCanvas> canvas_;
     mutable std::unique_ptr<OpaqueRuns> mask_;
 };

@@ -161,8 +161,14 @@ public:
     // beneath * (255 - alpha) / 255; a surface that keeps alpha in its fourth byte gets the same
     // rule there. Only columns [first, second) of row y that limits(y) gives are made (the
     // rest are known to be see-through); the others as DrawDeviceRuns.
+    //
+    // Alongside: make and limits may be called from two threads at once (each row from one),
+    // so a large area is shared with a second processor when there is one. Rows still come
+    // top down within each half; a maker that copies from the run before it must not ask.
+    enum class Runs { InOrder, Alongside };
     using RunLimits = std::function<std::pair<int32_t, int32_t>(int32_t y)>;
-    void BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits);
+    void BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits,
+                         Runs runs = Runs::InOrder);
 
 private:
     friend class TBitmap;

@@ -2,6 +2,8 @@
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -149,7 +151,7 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const Se
     Touched();
 }
 
-void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits) {
+void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits, Runs runs) {
     const PixelSurface s = Surface();
     if (s.Empty() || device.Empty()) {
         return;
@@ -160,16 +162,37 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
         return;
     }
     const bool surfaceAlpha = s.fourthByte != 0;
-    std::vector<uint32_t> scratch(static_cast<std::size_t>(r.Width()));
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        uint32_t* line = s.Row(y);
-        const auto [first, second] = limits(y + o.Y);
-        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
-        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
-        ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
-            make(y + o.Y, a + o.X, b + o.X, scratch.data());
-            BlendPremultiplied(line + a, scratch.data(), b - a, surfaceAlpha);
-        });
+    // Both halves' rows are made aside first; taken before any thread starts, so nothing in
+    // the helper can fail.
+    std::vector<uint32_t> scratch(static_cast<std::size_t>(r.Width()) * 2);
+    auto blendRows = [&](int32_t top, int32_t bottom, uint32_t* aside) {
+        for (int32_t y = top; y < bottom; ++y) {
+            uint32_t* line = s.Row(y);
+            const auto [first, second] = limits(y + o.Y);
+            const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
+            const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
+            ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
+                make(y + o.Y, a + o.X, b + o.X, aside);
+                BlendPremultiplied(line + a, aside, b - a, surfaceAlpha);
+            });
+        }
+    };
+    // Below this many pixels a second thread costs more than it saves.
+    constexpr int64_t kAlongsideFromPixels = int64_t{1} << 16;
+    std::thread helper;
+    int32_t split = r.Bottom;
+    if (runs == Runs::Alongside && int64_t{r.Width()} * r.Height() >= kAlongsideFromPixels &&
+        std::thread::hardware_concurrency() > 1) {
+        split = r.Top + r.Height() / 2;
+        try {
+            helper = std::thread(blendRows, split, r.Bottom, scratch.data() + r.Width());
+        } catch (const std::system_error&) {
+            split = r.Bottom; // no thread to be had: all on this one
+        }
+    }
+    blendRows(r.Top, split, scratch.data());
+    if (helper.joinable()) {
+        helper.join();
     }
     Touched();
 }
