@@ -133,13 +133,6 @@ void TSwivex::SetTransparent(bool value) {
             sourceBitmap_->SetTransparent(g->Transparent());
         }
         turn_.transparent = g->Transparent();
-        if (sourceBitmap_ && turn_.fromSource) {
-            const PictureAlpha alpha = AlphaOf(*sourceBitmap_, turn_.transparent);
-            if (alpha != turn_.alpha) {
-                turn_.alpha = alpha;
-                pyramid_.reset();
-            }
-        }
         if (rotatedBitmap_) {
             rotatedBitmap_->SetTransparent(turn_.transparent);
         }
@@ -208,31 +201,23 @@ void TSwivex::BuildSourceBitmap() {
     if (g && !g->Empty()) {
         if (auto* bitmap = dynamic_cast<TBitmap*>(g)) {
             next = bitmap;
-        } else if (g->HasAlpha()) {
-            // Kept with its own alpha: it is laid over what lies beneath when painted.
-            try {
-                copy = TBitmap::FromPixels(g->AlphaPixels());
-                copy->SetAlphaFormat(afDefined);
-                // The turned bitmap's corners take the control's colour (see-through by their
-                // alpha), as a laid-on copy's do.
-                copy->SetTransparentColor(Color());
-                copy->SetTransparent(g->Transparent());
-            } catch (...) {
-                if (hadBorrowed) {
-                    ForgetTurn();
-                }
-                throw;
-            }
-            next = copy.get();
         } else {
             const TColor background = Color(); // kept as given: a system colour stays one
             try {
-                copy = std::make_unique<TBitmap>();
-                copy->Canvas().Brush().SetColor(background);
-                copy->SetWidth(g->Width());
-                copy->SetHeight(g->Height());
-                copy->SetPixelFormat(pf32bit);
-                copy->Canvas().Draw(0, 0, *g);
+                if (g->HasAlpha()) {
+                    // Kept with its own alpha: it is laid over what lies beneath when painted.
+                    copy = TBitmap::FromPixels(g->AlphaPixels());
+                    copy->SetAlphaFormat(afDefined);
+                } else {
+                    copy = std::make_unique<TBitmap>();
+                    copy->Canvas().Brush().SetColor(background);
+                    copy->SetWidth(g->Width());
+                    copy->SetHeight(g->Height());
+                    copy->SetPixelFormat(pf32bit);
+                    copy->Canvas().Draw(0, 0, *g);
+                }
+                // The turned bitmap's corners take the control's colour (for a copy with alpha
+                // see-through by it).
                 copy->SetTransparentColor(background);
                 copy->SetTransparent(g->Transparent());
             } catch (...) {
@@ -270,21 +255,20 @@ void TSwivex::SettleTurn() {
     next.width = size.width;
     next.height = size.height;
     next.transparent = sourceBitmap_->Transparent();
-    next.alpha = AlphaOf(*sourceBitmap_, next.transparent);
-    if (next.alpha != turn_.alpha) {
-        pyramid_.reset();
-    }
     next.fromSource = true;
     next.generation = turn_.generation + 1;
     turn_ = next;
     rotatedBitmap_.reset();
 }
 
-PictureAlpha TSwivex::AlphaOf(const TBitmap& source, bool transparent) {
-    if (source.HasAlpha()) {
-        return PictureAlpha::Straight;
+SmoothPicture TSwivex::PictureToTurn() const {
+    if (sourceBitmap_->HasAlpha()) {
+        return {&sourceBitmap_->Pixels(), PictureAlpha::Straight};
     }
-    return transparent ? PictureAlpha::ColourKey : PictureAlpha::Opaque;
+    if (turn_.transparent) {
+        return {&sourceBitmap_->Pixels(), PictureAlpha::ColourKey, PixelFromColor(turn_.fill & 0xFFFFFF)};
+    }
+    return {&sourceBitmap_->Pixels(), PictureAlpha::Opaque};
 }
 
 void TSwivex::ForgetTurn() {
@@ -395,40 +379,18 @@ void TSwivex::CalcOutlineRegion(const TRect& deviceDest) {
 
 void TSwivex::Paint() {
     TCanvas& canvas = Canvas();
-    if (!TurnEmpty() && sourceBitmap_ && (smooth_ || turn_.alpha == PictureAlpha::Straight)) {
+    if (!TurnEmpty() && sourceBitmap_) {
+        // Computed at the destination rectangle's size in device pixels, straight onto the
+        // surface. The platform clips a control to its bounds, so nothing outside them is
+        // computed.
         const TRect dest = canvas.ToDevice(GetDestRect());
         const TRect shown = dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
         if (smooth_) {
             PaintSmooth(canvas, dest, shown);
-        } else {
+        } else if (sourceBitmap_->HasAlpha()) {
             PaintNearestWithAlpha(canvas, dest, shown);
-        }
-    } else if (!TurnEmpty() && sourceBitmap_) {
-        // The same pixels as stretching the whole turned bitmap into the destination
-        // rectangle in device pixels, computed at that size straight onto the surface. The
-        // platform clips a control to its bounds, so nothing outside them is computed.
-        const TRect dest = canvas.ToDevice(GetDestRect());
-        const TRect shown = dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
-        const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
-                                   {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
-        StretchedRunWriter writer(turned);
-        const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
-            writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
-        };
-        if (turn_.transparent) {
-            // The fill is the key: uncovered corners and the picture's own key show through,
-            // and only the columns that show the picture need making.
-            const TCanvas::SeeThrough seeThrough{PixelFromColor(turn_.fill & 0xFFFFFF), [&](int32_t y) {
-                const auto [first, second] = turned.PictureColumns(y - dest.Top);
-                return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
-            }};
-            canvas.DrawDeviceRuns(shown, make, &seeThrough);
         } else {
-            // Restored on every way out, so no other control ever sees the outline.
-            TSavedDC saved(canvas);
-            canvas.SelectClipRgn(OutlineRegionFor(dest));
-            canvas.IntersectClipRect(0, 0, Width(), Height());
-            canvas.DrawDeviceRuns(shown, make);
+            PaintNearest(canvas, dest, shown);
         }
     }
     if (InState(csDesigning)) {
@@ -442,8 +404,35 @@ void TSwivex::Paint() {
     }
 }
 
+void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    // The same pixels as stretching the whole turned bitmap into the destination rectangle.
+    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
+                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+    StretchedRunWriter writer(turned);
+    const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+        writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+    };
+    if (turn_.transparent) {
+        // The fill is the key: uncovered corners and the picture's own key show through,
+        // and only the columns that show the picture need making.
+        const TCanvas::SeeThrough seeThrough{PixelFromColor(turn_.fill & 0xFFFFFF), [&](int32_t y) {
+            const auto [first, second] = turned.PictureColumns(y - dest.Top);
+            return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
+        }};
+        canvas.DrawDeviceRuns(shown, make, &seeThrough);
+    } else {
+        // Restored on every way out, so no other control ever sees the outline.
+        TSavedDC saved(canvas);
+        canvas.SelectClipRgn(OutlineRegionFor(dest));
+        canvas.IntersectClipRect(0, 0, Width(), Height());
+        canvas.DrawDeviceRuns(shown, make);
+    }
+}
+
 void TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown) {
-    const SmoothPicture picture{&sourceBitmap_->Pixels(), turn_.alpha, PixelFromColor(turn_.fill & 0xFFFFFF)};
+    const SmoothPicture picture = PictureToTurn();
+    // Every change of the source or of what is see-through in it (the Transparent flag and
+    // the key notify as picture changes) makes the source again, which drops the halvings.
     if (!pyramid_) {
         pyramid_ = std::make_unique<SmoothPyramid>(picture);
     }

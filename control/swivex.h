@@ -113,9 +113,12 @@ private:
     TRect FreshDestRect() const;
     void DropCaches() { cacheValid_ = 0; }
     void DropBorrowedSource();
-    static PictureAlpha AlphaOf(const TBitmap& source, bool transparent);
+    // The source as the smooth turn reads it: with its own alpha, else the fill as a key when
+    // transparent, else opaque.
+    SmoothPicture PictureToTurn() const;
     // Painting of the destination rectangle `dest` (device pixels) where it meets `shown`:
-    // smooth, or nearest with the source's own alpha.
+    // nearest (keyed or clipped to the outline), smooth, or nearest with the source's alpha.
+    void PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown);
     void PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
     void PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown);
 
@@ -137,16 +140,13 @@ private:
         int32_t width = 0;       // the turned size; 0 x 0 when there is nothing to show
         int32_t height = 0;
         bool transparent = false; // the turned bitmap's flag
-        // What painting treats as see-through: the source's own alpha, else the fill as a
-        // key when transparent, else nothing.
-        PictureAlpha alpha = PictureAlpha::Opaque;
         bool fromSource = false;  // settled from a source bitmap, even if the turn is empty
         uint64_t generation = 0; // counts the turns, so that a kept result knows its own
     };
     Turn turn_;
     mutable std::unique_ptr<TBitmap> rotatedBitmap_; // made from turn_ when asked for
     // The smooth turn's halvings of the source, made on the first smooth paint and kept while
-    // the source and what is see-through in it stay.
+    // the source and what is see-through in it stay (a new source drops them).
     std::unique_ptr<SmoothPyramid> pyramid_;
     bool ownsSourceBitmap_ = false;
     TRect destRect_;

@@ -62,8 +62,7 @@ void PremultiplyPixels(uint32_t* pixels, std::size_t count) {
         }
         uint32_t out = a << 24;
         for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t x = ((p >> shift) & 0xFF) * a + 128;
-            out |= ((x + (x >> 8)) >> 8) << shift;
+            out |= Div255(((p >> shift) & 0xFF) * a) << shift;
         }
         pixels[i] = a == 0 ? 0 : out;
     }

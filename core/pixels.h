@@ -77,8 +77,15 @@ struct PixelBuffer32 {
     bool operator==(const PixelBuffer32&) const = default;
 };
 
+// x / 255 rounded to nearest, exact for every x in [0, 255 * 255]: the one rounding of every
+// product of a colour byte and an alpha.
+inline uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
 // Straight alpha (0xAARRGGBB) to premultiplied in place: each colour byte times alpha / 255,
-// rounded to nearest; a fully see-through pixel becomes 0.
+// rounded to nearest (Div255); a fully see-through pixel becomes 0.
 void PremultiplyPixels(uint32_t* pixels, std::size_t count);
 
 } // namespace swivex

@@ -26,12 +26,6 @@ LevelView ViewOf(const SmoothPicture& picture, const SmoothPyramid& pyramid, int
 
 namespace {
 
-// x / 255 rounded to nearest, exact for x in [0, 255 * 255].
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
 // The weight (1/4096) of the box [p0, p0 + box) (16.16) over pixel k, which covers [k, k + 1):
 // its overlap, floored. The box's second pixel (counted from the first it overlaps) takes
 // what the flooring leaves, so the weights sum to 4096 exactly.
@@ -150,8 +144,8 @@ inline Sums SumInside(const LevelView& v, const Taps& tx, const Taps& ty, const 
     return s;
 }
 
-// The sums over kTaps x kTaps pixels from (tx.first, ty.first), with the weights given; 2
-// when the box is one pixel wide (its third weight is always 0).
+// The sums over kTaps x kTaps pixels from (tx.first, ty.first), with the weights given,
+// clamped into the level near its edges; 2 when the box is one pixel wide.
 template <int kTaps, PictureAlpha kAlpha>
 inline Sums SumTaps(const LevelView& v, const Taps& tx, const Taps& ty, const uint16_t* dec) {
     int64_t xs[kTaps], ys[kTaps];
@@ -167,31 +161,10 @@ inline Sums SumTaps(const LevelView& v, const Taps& tx, const Taps& ty, const ui
         }
     }
     Sums s;
-    if constexpr (kAlpha == PictureAlpha::Opaque) {
-        if (xs[0] == tx.first && ys[0] == ty.first && xs[kTaps - 1] == tx.first + kTaps - 1 &&
-            ys[kTaps - 1] == ty.first + kTaps - 1) {
-            return SumInside<kTaps>(v, tx, ty, dec);
-        }
-    }
     for (int j = 0; j < kTaps; ++j) {
         const uint32_t* row = v.pixels + ys[j] * int64_t{v.width};
-        if constexpr (kAlpha == PictureAlpha::Opaque) {
-            // A row's weighted decodes fit 32 bits; each byte is read straight from memory
-            // (blue, green, red in that order).
-            uint32_t b = 0, g = 0, r = 0;
-            for (int i = 0; i < kTaps; ++i) {
-                const auto* p = reinterpret_cast<const uint8_t*>(row + xs[i]);
-                b += tx.w[i] * dec[p[0]];
-                g += tx.w[i] * dec[p[1]];
-                r += tx.w[i] * dec[p[2]];
-            }
-            s.b += uint64_t{ty.w[j]} * b;
-            s.g += uint64_t{ty.w[j]} * g;
-            s.r += uint64_t{ty.w[j]} * r;
-        } else {
-            for (int i = 0; i < kTaps; ++i) {
-                AddPixel<kAlpha>(s, row[xs[i]], uint64_t{tx.w[i]} * ty.w[j], v.key, dec);
-            }
+        for (int i = 0; i < kTaps; ++i) {
+            AddPixel<kAlpha>(s, row[xs[i]], uint64_t{tx.w[i]} * ty.w[j], v.key, dec);
         }
     }
     return s;
@@ -268,25 +241,35 @@ inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
     return alpha << 24 | Div255(r * alpha) << 16 | Div255(g * alpha) << 8 | Div255(b * alpha);
 }
 
+// What every pixel of a run shares: the tables, the box and the picture's turning point.
+struct RunSetup {
+    explicit RunSetup(const TurnGeometry& g)
+        : box(g.chosen.box16), inverse((uint64_t{1} << 32) / static_cast<uint64_t>(box)),
+          originX((int64_t{g.width / 2} << 16) + kHalf), originY((int64_t{g.height / 2} << 16) + kHalf) {}
+    const uint16_t* dec = DecodeTable();
+    const uint8_t* enc = EncodeTable();
+    int64_t box;
+    uint64_t inverse;
+    int64_t originX, originY;
+};
+
+// One pixel by the general way: clamped at the level's edges, with the rim's coverage.
+template <PictureAlpha kAlpha>
+inline uint32_t GeneralPixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy) {
+    const uint32_t coverage = Coverage(g, sx, sy);
+    if (coverage == 0) {
+        return 0;
+    }
+    return PixelOf<kAlpha>(BoxSums<kAlpha>(v, sx >> v.shift, sy >> v.shift, r.box, r.inverse, r.dec), coverage, r.enc);
+}
+
 template <PictureAlpha kAlpha>
 void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV, const int64_t* columnU,
                  const int64_t* columnV, int32_t count, uint32_t* out) {
-    const uint16_t* dec = DecodeTable();
-    const uint8_t* enc = EncodeTable();
-    const int64_t box = g.chosen.box16;
-    const uint64_t inverse = (uint64_t{1} << 32) / static_cast<uint64_t>(box);
-    const int64_t originX = (int64_t{g.width / 2} << 16) + kHalf;
-    const int64_t originY = (int64_t{g.height / 2} << 16) + kHalf;
+    const RunSetup r(g);
     for (int32_t i = 0; i < count; ++i) {
-        const int64_t sx = originX + ((columnU[i] + rowU) >> 16);
-        const int64_t sy = originY + ((columnV[i] + rowV) >> 16);
-        const uint32_t coverage = Coverage(g, sx, sy);
-        if (coverage == 0) {
-            out[i] = 0;
-            continue;
-        }
-        const Sums s = BoxSums<kAlpha>(v, sx >> v.shift, sy >> v.shift, box, inverse, dec);
-        out[i] = PixelOf<kAlpha>(s, coverage, enc);
+        out[i] = GeneralPixel<kAlpha>(g, v, r, r.originX + ((columnU[i] + rowU) >> 16),
+                                      r.originY + ((columnV[i] + rowV) >> 16));
     }
 }
 
@@ -296,12 +279,7 @@ void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_
 template <int kTaps>
 void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV, const int64_t* columnU,
                      const int64_t* columnV, int32_t count, uint32_t* out) {
-    const uint16_t* dec = DecodeTable();
-    const uint8_t* enc = EncodeTable();
-    const int64_t box = g.chosen.box16;
-    const uint64_t inverse = (uint64_t{1} << 32) / static_cast<uint64_t>(box);
-    const int64_t originX = (int64_t{g.width / 2} << 16) + kHalf;
-    const int64_t originY = (int64_t{g.height / 2} << 16) + kHalf;
+    const RunSetup r(g);
     // Whole coverage: at least one screen pixel from every edge.
     const int64_t near = g.perPixel16;
     const uint64_t spanX = static_cast<uint64_t>((int64_t{g.width} << 16) - 2 * near);
@@ -309,36 +287,19 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
     const uint64_t lastX = static_cast<uint64_t>(v.width - kTaps), lastY = static_cast<uint64_t>(v.height - kTaps);
     constexpr uint64_t kRound = uint64_t{1} << (2 * kWeightBits - 1);
     for (int32_t i = 0; i < count; ++i) {
-        const int64_t sx = originX + ((columnU[i] + rowU) >> 16);
-        const int64_t sy = originY + ((columnV[i] + rowV) >> 16);
-        const int64_t px = (sx >> v.shift) - box / 2, py = (sy >> v.shift) - box / 2;
+        const int64_t sx = r.originX + ((columnU[i] + rowU) >> 16);
+        const int64_t sy = r.originY + ((columnV[i] + rowV) >> 16);
+        const int64_t px = (sx >> v.shift) - r.box / 2, py = (sy >> v.shift) - r.box / 2;
         if (static_cast<uint64_t>(sx - near) > spanX || static_cast<uint64_t>(sy - near) > spanY ||
             v.width < kTaps || v.height < kTaps || static_cast<uint64_t>(px >> 16) > lastX ||
             static_cast<uint64_t>(py >> 16) > lastY) {
-            const uint32_t coverage = Coverage(g, sx, sy);
-            out[i] = coverage == 0 ? 0
-                                   : PixelOf<PictureAlpha::Opaque>(
-                                         BoxSums<PictureAlpha::Opaque>(v, sx >> v.shift, sy >> v.shift, box, inverse, dec),
-                                         coverage, enc);
+            out[i] = GeneralPixel<PictureAlpha::Opaque>(g, v, r, sx, sy);
             continue;
         }
-        Taps tx, ty;
-        if constexpr (kTaps == 2) {
-            // A box of one pixel: its weights are the overlap itself, 1/16 of it in 1/4096.
-            tx.first = px >> 16;
-            tx.w[0] = static_cast<uint32_t>((kOne - (px & 0xFFFF)) >> 4);
-            tx.w[1] = (1u << kWeightBits) - tx.w[0];
-            ty.first = py >> 16;
-            ty.w[0] = static_cast<uint32_t>((kOne - (py & 0xFFFF)) >> 4);
-            ty.w[1] = (1u << kWeightBits) - ty.w[0];
-        } else {
-            tx = TapsOf<kTaps>(px, box, inverse);
-            ty = TapsOf<kTaps>(py, box, inverse);
-        }
-        const Sums s = SumInside<kTaps>(v, tx, ty, dec);
-        out[i] = 0xFF000000u | uint32_t{enc[(s.r + kRound) >> (2 * kWeightBits + 4)]} << 16 |
-                 uint32_t{enc[(s.g + kRound) >> (2 * kWeightBits + 4)]} << 8 |
-                 enc[(s.b + kRound) >> (2 * kWeightBits + 4)];
+        const Sums s = SumInside<kTaps>(v, TapsOf<kTaps>(px, r.box, r.inverse), TapsOf<kTaps>(py, r.box, r.inverse), r.dec);
+        out[i] = 0xFF000000u | uint32_t{r.enc[(s.r + kRound) >> (2 * kWeightBits + 4)]} << 16 |
+                 uint32_t{r.enc[(s.g + kRound) >> (2 * kWeightBits + 4)]} << 8 |
+                 r.enc[(s.b + kRound) >> (2 * kWeightBits + 4)];
     }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/rotation.h"
+#include "core/rotation_kernel_p.h"
 #include "core/smooth_turn_p.h"
 
 namespace swivex {
@@ -175,26 +176,25 @@ TurnGeometry PlanGeometry(const PixelBuffer32& picture, long double angleDegrees
     if (!std::isfinite(angleDegrees) || target.destWidth <= 0 || target.destHeight <= 0) {
         return g;
     }
-    const FixedRotation f = ComputeFixedRotation(angleDegrees);
-    const RotatedSize size = ComputeRotatedSize(picture.width, picture.height, f.sin16, f.cos16);
-    if (size.width == 0 || size.height == 0) {
+    // The nearest turn's own plan: turned size, factors and the sums of its first pixel.
+    const kernel::SamplingPlan plan = kernel::PlanTurn(picture, ComputeFixedRotation(angleDegrees), 0);
+    if (plan.outWidth == 0 || plan.outHeight == 0) {
         return g;
     }
-    const CentreOffsets centre = RotatedCentre(size.width, size.height, f.normalizedDegrees);
     g.width = picture.width;
     g.height = picture.height;
-    g.turnedWidth = size.width;
-    g.turnedHeight = size.height;
+    g.turnedWidth = plan.outWidth;
+    g.turnedHeight = plan.outHeight;
     g.destWidth = target.destWidth;
     g.destHeight = target.destHeight;
-    g.firstX = -(size.width - 1 - centre.hx);
-    g.firstY = -(size.height - 1 - centre.hy);
-    g.sin16 = f.sin16;
-    g.cos16 = f.cos16;
+    g.firstX = plan.firstX;
+    g.firstY = plan.firstY;
+    g.sin16 = plan.sin16;
+    g.cos16 = plan.cos16;
     // Picture pixels per screen pixel: the larger of the two stretches, so neither direction
     // aliases.
-    const int64_t perX = (int64_t{size.width} << 16) / target.destWidth;
-    const int64_t perY = (int64_t{size.height} << 16) / target.destHeight;
+    const int64_t perX = (int64_t{plan.outWidth} << 16) / target.destWidth;
+    const int64_t perY = (int64_t{plan.outHeight} << 16) / target.destHeight;
     g.perPixel16 = std::max<int64_t>({perX, perY, 1});
     g.chosen = ChooseSmoothLevel(g.perPixel16, levels);
     // The rim: a distance in picture pixels times this (16.16) is one in screen pixels.

@@ -70,12 +70,6 @@ void CopyUnlessKey(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t k
     }
 }
 
-// x / 255 rounded to nearest, exact for every x in [0, 255 * 255].
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
 // Premultiplied src laid over dst, source over, per byte. When the surface keeps alpha in the
 // fourth byte it is blended by the same rule; otherwise dst's fourth byte stays. Fully
 // see-through pixels (the rim's outside) never touch dst; opaque ones are copied.

@@ -96,5 +96,35 @@ TEST(SwivexSmoothPaint, IsTheSmoothTurnLaidOverTheParent) {
     }
 }
 
+// Switching what is see-through while smooth (the Transparent flag) makes the halvings again:
+// the next paint is a fresh control's, not one averaged with the old rule.
+TEST(SwivexSmoothPaint, FollowsTheTransparentFlagWithoutAStaleAverage) {
+    std::mt19937_64 rng(9);
+    PixelBuffer32 px = RandomPicture(rng, 400, 300);
+    for (uint32_t& p : px.pixels) {
+        p = rng() % 2 ? 0x00FF00FFu : p & 0x00FFFFFFu;
+    }
+    const std::unique_ptr<TBitmap> picture = TBitmap::FromPixels(px);
+    picture->SetTransparentColor(ColorFromPixel(0x00FF00FFu));
+    auto paint = [&](bool switchLater) {
+        Surface parent(100, 100);
+        auto* s = new TSwivex(&parent);
+        s->SetParent(&parent);
+        s->SetBounds(0, 0, 100, 100);
+        s->SetStretch(true);
+        s->SetProportional(true);
+        s->SetSmooth(true);
+        s->SetAngle(20);
+        s->SetTransparent(!switchLater);
+        ShowGraphic(*s, *picture);
+        if (switchLater) {
+            parent.Paint(); // the halvings made with every pixel opaque
+            s->SetTransparent(true);
+        }
+        return parent.Paint();
+    };
+    EXPECT_EQ(paint(true)->Pixels(), paint(false)->Pixels());
+}
+
 } // namespace
 } // namespace swivex::test
