@@ -279,20 +279,24 @@ void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_
 template <int kTaps>
 void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV, const int64_t* columnU,
                      const int64_t* columnV, int32_t count, uint32_t* out) {
-    const RunSetup r(g);
-    // Whole coverage: at least one screen pixel from every edge.
+    // Whole coverage: at least one screen pixel from every edge. A picture less than two
+    // screen pixels across has none anywhere, nor a box inside a level narrower than it.
     const int64_t near = g.perPixel16;
-    const uint64_t spanX = static_cast<uint64_t>((int64_t{g.width} << 16) - 2 * near);
-    const uint64_t spanY = static_cast<uint64_t>((int64_t{g.height} << 16) - 2 * near);
+    const int64_t spanX = (int64_t{g.width} << 16) - 2 * near, spanY = (int64_t{g.height} << 16) - 2 * near;
+    if (spanX < 0 || spanY < 0 || v.width < kTaps || v.height < kTaps) {
+        return SampleRunAs<PictureAlpha::Opaque>(g, v, rowU, rowV, columnU, columnV, count, out);
+    }
+    const RunSetup r(g);
     const uint64_t lastX = static_cast<uint64_t>(v.width - kTaps), lastY = static_cast<uint64_t>(v.height - kTaps);
     constexpr uint64_t kRound = uint64_t{1} << (2 * kWeightBits - 1);
     for (int32_t i = 0; i < count; ++i) {
         const int64_t sx = r.originX + ((columnU[i] + rowU) >> 16);
         const int64_t sy = r.originY + ((columnV[i] + rowV) >> 16);
         const int64_t px = (sx >> v.shift) - r.box / 2, py = (sy >> v.shift) - r.box / 2;
-        if (static_cast<uint64_t>(sx - near) > spanX || static_cast<uint64_t>(sy - near) > spanY ||
-            v.width < kTaps || v.height < kTaps || static_cast<uint64_t>(px >> 16) > lastX ||
-            static_cast<uint64_t>(py >> 16) > lastY) {
+        // Unsigned, so one comparison rejects both sides.
+        if (static_cast<uint64_t>(sx - near) > static_cast<uint64_t>(spanX) ||
+            static_cast<uint64_t>(sy - near) > static_cast<uint64_t>(spanY) ||
+            static_cast<uint64_t>(px >> 16) > lastX || static_cast<uint64_t>(py >> 16) > lastY) {
             out[i] = GeneralPixel<PictureAlpha::Opaque>(g, v, r, sx, sy);
             continue;
         }

@@ -163,6 +163,31 @@ TEST(SmoothTurn, BlendsTheRimByCoverage) {
     }
 }
 
+// An opaque picture less than two screen pixels across has no pixel of whole coverage: every
+// pixel is a rim pixel, none takes the short way inside.
+TEST(SmoothTurn, PicturesThinnerThanTwoScreenPixelsAreAllRim) {
+    struct Case {
+        int32_t w, h;
+        long double angle;
+        int32_t dw, dh;
+    };
+    std::mt19937_64 rng(5);
+    for (const Case& c : {Case{36, 2, 85.698725L, 95, 28}, Case{2, 36, 0, 10, 20}, Case{3, 40, 30, 12, 12},
+                          Case{40, 3, 7, 40, 8}, Case{300, 3, 7, 60, 60}}) {
+        const PixelBuffer32 picture = RandomPicture(rng, c.w, c.h);
+        const SmoothPicture sp{&picture, PictureAlpha::Opaque};
+        const SmoothPyramid pyramid(sp);
+        const PixelBuffer32 out = RotateStretchedSmooth(sp, pyramid, c.angle, {c.dw, c.dh, {0, 0, c.dw, c.dh}});
+        ASSERT_EQ(out.width, c.dw);
+        for (int32_t y = 0; y < c.dh; ++y) {
+            for (int32_t x = 0; x < c.dw; ++x) {
+                ASSERT_EQ(out.at(x, c.dh - 1 - y), test::ReferenceSmoothPixel(sp, pyramid, c.angle, c.dw, c.dh, x, y))
+                    << c.w << " x " << c.h << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(SmoothPyramid, HalvesInLinearLightFoldingOddSides) {
     // 5 x 3: level 1 is 2 x 1, its last pixel averaging three columns and all three rows.
     const PixelBuffer32 picture = Filled(5, 3, [](int32_t x, int32_t) { return x < 2 ? 0xFF000000u : 0xFFFFFFFFu; });
