@@ -187,10 +187,9 @@ Turn MakeTurn(const Subject& s, long double angle, double scale) {
     const TurnMap probe = MakeTurnMap(s.pixels.width, s.pixels.height, angle, 1, 1);
     const RotatedSize n = probe.turned;
     int32_t w, h;
-    if (scale < 1) { // shrink k times: the turned size divided by k
-        const int32_t k = static_cast<int32_t>(std::lround(1 / scale));
-        w = n.width / k;
-        h = n.height / k;
+    if (scale < 1) { // shrink 1 / scale times: the turned size times scale, rounded down
+        w = static_cast<int32_t>(n.width * scale);
+        h = static_cast<int32_t>(n.height * scale);
     } else {
         w = static_cast<int32_t>(std::lround(n.width * scale));
         h = static_cast<int32_t>(std::lround(n.height * scale));
@@ -366,7 +365,7 @@ std::string Db(double psnr) {
 std::string ScaleName(double scale) {
     char text[16];
     if (scale < 1) {
-        std::snprintf(text, sizeof text, "1/%ld", std::lround(1 / scale));
+        std::snprintf(text, sizeof text, "1/%g", 1 / scale);
     } else {
         std::snprintf(text, sizeof text, "%g", scale);
     }
@@ -430,6 +429,10 @@ int main() {
         for (const double scale : {0.5, 0.25, 0.125}) {
             for (const long double angle : {0.0L, 7.0L, 30.0L}) rows.push_back({s, scale, angle});
         }
+    }
+    // Between the halvings, where the box moves to the next level.
+    for (const double shrink : {2.7, 5.5}) {
+        for (const long double angle : {0.0L, 7.0L, 30.0L}) rows.push_back({&photo, 1 / shrink, angle});
     }
     for (const double scale : {1.5, 3.0}) {
         for (const long double angle : {0.0L, 7.0L, 30.0L}) rows.push_back({&photo, scale, angle});
