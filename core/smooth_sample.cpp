@@ -241,18 +241,6 @@ inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
     return alpha << 24 | Div255(r * alpha) << 16 | Div255(g * alpha) << 8 | Div255(b * alpha);
 }
 
-// What every pixel of a run shares: the tables, the box and the picture's turning point.
-struct RunSetup {
-    explicit RunSetup(const TurnGeometry& g)
-        : box(g.chosen.box16), inverse((uint64_t{1} << 32) / static_cast<uint64_t>(box)),
-          originX((int64_t{g.width / 2} << 16) + kHalf), originY((int64_t{g.height / 2} << 16) + kHalf) {}
-    const uint16_t* dec = DecodeTable();
-    const uint8_t* enc = EncodeTable();
-    int64_t box;
-    uint64_t inverse;
-    int64_t originX, originY;
-};
-
 // One pixel by the general way: clamped at the level's edges, with the rim's coverage.
 template <PictureAlpha kAlpha>
 inline uint32_t GeneralPixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy) {
@@ -273,12 +261,20 @@ void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_
     }
 }
 
+} // namespace
+
+uint32_t GeneralOpaquePixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy) {
+    return GeneralPixel<PictureAlpha::Opaque>(g, v, r, sx, sy);
+}
+
+namespace {
+
 // The run of an opaque picture with a box of kTaps pixels a side (2: bilinear): pixels whose
 // box lies inside the level and whose coverage is whole take the short way, straight through
 // one pointer, the others the general one. The same arithmetic either way.
 template <int kTaps>
 void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV, const int64_t* columnU,
-                     const int64_t* columnV, int32_t count, uint32_t* out) {
+                     const int64_t* columnV, int32_t count, uint32_t* out, bool avx2) {
     // Whole coverage: at least one screen pixel from every edge. A picture less than two
     // screen pixels across has none anywhere, nor a box inside a level narrower than it.
     const int64_t near = g.perPixel16;
@@ -287,9 +283,11 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
         return SampleRunAs<PictureAlpha::Opaque>(g, v, rowU, rowV, columnU, columnV, count, out);
     }
     const RunSetup r(g);
+    // Eight at a time where the processor can; the rest here, the same pixels either way.
+    const int32_t done = avx2 ? SampleOpaqueGroupsAvx2(kTaps, g, v, r, rowU, rowV, columnU, columnV, count, out) : 0;
     const uint64_t lastX = static_cast<uint64_t>(v.width - kTaps), lastY = static_cast<uint64_t>(v.height - kTaps);
     constexpr uint64_t kRound = uint64_t{1} << (2 * kWeightBits - 1);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = done; i < count; ++i) {
         const int64_t sx = r.originX + ((columnU[i] + rowU) >> 16);
         const int64_t sy = r.originY + ((columnV[i] + rowV) >> 16);
         const int64_t px = (sx >> v.shift) - r.box / 2, py = (sy >> v.shift) - r.box / 2;
@@ -310,17 +308,17 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
 } // namespace
 
 void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
-               const int64_t* columnV, int32_t count, uint32_t* out) {
+               const int64_t* columnV, int32_t count, uint32_t* out, bool avx2) {
     switch (level.alpha) {
     case PictureAlpha::Opaque:
         if (g.chosen.box16 == kOne) {
-            return SampleOpaqueRun<2>(g, level, rowU, rowV, columnU, columnV, count, out);
+            return SampleOpaqueRun<2>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
         }
         if (g.chosen.box16 < 2 * kOne) {
-            return SampleOpaqueRun<3>(g, level, rowU, rowV, columnU, columnV, count, out);
+            return SampleOpaqueRun<3>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
         }
         if (g.chosen.box16 < 3 * kOne) {
-            return SampleOpaqueRun<4>(g, level, rowU, rowV, columnU, columnV, count, out);
+            return SampleOpaqueRun<4>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
         }
         return SampleRunAs<PictureAlpha::Opaque>(g, level, rowU, rowV, columnU, columnV, count, out);
     case PictureAlpha::ColourKey:

@@ -222,10 +222,11 @@ struct SmoothTurn::Impl {
     int32_t left = 0;                // the first column of the tables
     std::vector<int64_t> columnU;    // X * C per column (32.32)
     std::vector<int64_t> columnV;    // X * S
+    bool avx2 = false;
 };
 
 SmoothTurn::SmoothTurn(const SmoothPicture& picture, const SmoothPyramid& pyramid, long double angleDegrees,
-                       const StretchTarget& target) {
+                       const StretchTarget& target, SamplingInstructions instructions) {
     CheckRotationSource(*picture.pixels);
     const smooth::TurnGeometry g = smooth::PlanGeometry(*picture.pixels, angleDegrees, target, pyramid.Count());
     if (g.turnedWidth == 0) {
@@ -240,6 +241,7 @@ SmoothTurn::SmoothTurn(const SmoothPicture& picture, const SmoothPyramid& pyrami
     impl->pyramid = &pyramid;
     impl->g = g;
     impl->level = smooth::ViewOf(picture, pyramid, g.chosen.level);
+    impl->avx2 = instructions != SamplingInstructions::Portable && kernel::HasAvx2();
     impl->left = window.Left;
     impl->columnU.resize(static_cast<std::size_t>(window.Width()));
     impl->columnV.resize(static_cast<std::size_t>(window.Width()));
@@ -263,7 +265,7 @@ void SmoothTurn::WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* out
     const int64_t rowU = -y * m.g.sin16, rowV = y * m.g.cos16;
     const int64_t* cu = m.columnU.data() + (begin - m.left);
     const int64_t* cv = m.columnV.data() + (begin - m.left);
-    smooth::SampleRun(m.g, m.level, rowU, rowV, cu, cv, end - begin, out);
+    smooth::SampleRun(m.g, m.level, rowU, rowV, cu, cv, end - begin, out, m.avx2);
 }
 
 std::pair<int32_t, int32_t> SmoothTurn::CoveredColumns(int32_t row) const {
@@ -309,8 +311,9 @@ std::pair<int32_t, int32_t> SmoothTurn::CoveredColumns(int32_t row) const {
 }
 
 PixelBuffer32 RotateStretchedSmooth(const SmoothPicture& picture, const SmoothPyramid& pyramid,
-                                    long double angleDegrees, const StretchTarget& target) {
-    const SmoothTurn turn(picture, pyramid, angleDegrees, target);
+                                    long double angleDegrees, const StretchTarget& target,
+                                    SamplingInstructions instructions) {
+    const SmoothTurn turn(picture, pyramid, angleDegrees, target, instructions);
     PixelBuffer32 out;
     if (turn.Empty()) {
         return out;

@@ -77,9 +77,9 @@ class SmoothTurn {
 public:
     // Empty() when the angle is not finite, the turn is empty or the window misses the
     // rectangle. Checks the picture with CheckRotationSource; throws std::bad_alloc when
-    // memory runs out.
+    // memory runs out. Every choice of instructions gives the same pixels.
     SmoothTurn(const SmoothPicture& picture, const SmoothPyramid& pyramid, long double angleDegrees,
-               const StretchTarget& target);
+               const StretchTarget& target, SamplingInstructions instructions = SamplingInstructions::Best);
     ~SmoothTurn();
     SmoothTurn(const SmoothTurn&) = delete;
     SmoothTurn& operator=(const SmoothTurn&) = delete;
@@ -103,6 +103,7 @@ private:
 // The window's pixels of a smooth turn, bottom row first (see RotateStretched for the
 // window and the empty cases).
 PixelBuffer32 RotateStretchedSmooth(const SmoothPicture& picture, const SmoothPyramid& pyramid,
-                                    long double angleDegrees, const StretchTarget& target);
+                                    long double angleDegrees, const StretchTarget& target,
+                                    SamplingInstructions instructions = SamplingInstructions::Best);
 
 } // namespace swivex

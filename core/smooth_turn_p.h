@@ -63,9 +63,33 @@ inline uint32_t AlphaOf(uint32_t pixel, PictureAlpha alpha, uint32_t key) {
     return pixel >> 24;
 }
 
+// What every pixel of a run shares: the tables, the box and the picture's turning point.
+struct RunSetup {
+    explicit RunSetup(const TurnGeometry& g)
+        : box(g.chosen.box16), inverse((uint64_t{1} << 32) / static_cast<uint64_t>(box)),
+          originX((int64_t{g.width / 2} << 16) + kHalf), originY((int64_t{g.height / 2} << 16) + kHalf) {}
+    const uint16_t* dec = DecodeTable();
+    const uint8_t* enc = EncodeTable();
+    int64_t box;
+    uint64_t inverse;
+    int64_t originX, originY;
+};
+
 // Writes count pixels of one destination row: pixel i at the turned sums
-// (columnU[i] + rowU) >> 16 and (columnV[i] + rowV) >> 16.
+// (columnU[i] + rowU) >> 16 and (columnV[i] + rowV) >> 16. avx2: the processor has AVX2 and
+// the caller lets it be used.
 void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
-               const int64_t* columnV, int32_t count, uint32_t* out);
+               const int64_t* columnV, int32_t count, uint32_t* out, bool avx2);
+
+// An opaque pixel the general way: the box clamped at the level's edges, the rim's coverage.
+uint32_t GeneralOpaquePixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy);
+
+// The run of an opaque picture whose box is `taps` pixels a side (2, 3 or 4), at least two
+// screen pixels across and `taps` pixels of the level each way: whole groups of eight pixels
+// from the first, with AVX2, the same pixels as the portable loop. Returns how many it wrote
+// (a multiple of eight; 0 when the run's sums leave the range it works in).
+int32_t SampleOpaqueGroupsAvx2(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU,
+                               int64_t rowV, const int64_t* columnU, const int64_t* columnV, int32_t count,
+                               uint32_t* out);
 
 } // namespace swivex::smooth

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/smooth_turn.h"
+#include "tests/core/instruction_sets.h"
 #include "tests/core/random_cases.h"
 #include "tests/core/reference_smooth.h"
 
@@ -17,6 +18,17 @@ namespace {
 using test::Between;
 using test::RandomPicture;
 using test::TestSeed;
+
+// The smooth turn's opaque runs have an AVX2 path and the portable loop; Best is the first.
+constexpr test::InstructionSet kSmoothInstructionSets[] = {
+    {"avx2", SamplingInstructions::Best, kernel::HasAvx2},
+    {"portable", SamplingInstructions::Portable, test::Always},
+};
+
+class SmoothTurnOn : public test::EachInstructionSet {};
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, SmoothTurnOn, ::testing::ValuesIn(kSmoothInstructionSets),
+                         test::InstructionSetName);
 
 PixelBuffer32 Filled(int32_t w, int32_t h, uint32_t (*pixel)(int32_t x, int32_t y)) {
     PixelBuffer32 p;
@@ -165,7 +177,7 @@ TEST(SmoothTurn, BlendsTheRimByCoverage) {
 
 // An opaque picture less than two screen pixels across has no pixel of whole coverage: every
 // pixel is a rim pixel, none takes the short way inside.
-TEST(SmoothTurn, PicturesThinnerThanTwoScreenPixelsAreAllRim) {
+TEST_P(SmoothTurnOn, PicturesThinnerThanTwoScreenPixelsAreAllRim) {
     struct Case {
         int32_t w, h;
         long double angle;
@@ -177,7 +189,8 @@ TEST(SmoothTurn, PicturesThinnerThanTwoScreenPixelsAreAllRim) {
         const PixelBuffer32 picture = RandomPicture(rng, c.w, c.h);
         const SmoothPicture sp{&picture, PictureAlpha::Opaque};
         const SmoothPyramid pyramid(sp);
-        const PixelBuffer32 out = RotateStretchedSmooth(sp, pyramid, c.angle, {c.dw, c.dh, {0, 0, c.dw, c.dh}});
+        const PixelBuffer32 out =
+            RotateStretchedSmooth(sp, pyramid, c.angle, {c.dw, c.dh, {0, 0, c.dw, c.dh}}, GetParam().instructions);
         ASSERT_EQ(out.width, c.dw);
         for (int32_t y = 0; y < c.dh; ++y) {
             for (int32_t x = 0; x < c.dw; ++x) {
@@ -237,7 +250,7 @@ TEST(SmoothPyramid, TakesAtMostAThirdOfThePicture) {
 
 // The fast path against the transcription: random pictures, modes, angles, sizes, windows and
 // runs.
-TEST(SmoothTurn, MatchesTheReferenceOnRandomCases) {
+TEST_P(SmoothTurnOn, MatchesTheReferenceOnRandomCases) {
     const uint64_t seed = TestSeed();
     SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
     std::mt19937_64 rng(seed);
@@ -265,7 +278,7 @@ TEST(SmoothTurn, MatchesTheReferenceOnRandomCases) {
                      ", mode " + std::to_string(static_cast<int>(alpha)) + ", " +
                      std::to_string(static_cast<double>(angle)) + " degrees into " + std::to_string(dw) + " x " +
                      std::to_string(dh));
-        const PixelBuffer32 out = RotateStretchedSmooth(sp, pyramid, angle, {dw, dh, window});
+        const PixelBuffer32 out = RotateStretchedSmooth(sp, pyramid, angle, {dw, dh, window}, GetParam().instructions);
         const TRect shown = window.Intersected({0, 0, dw, dh});
         if (shown.Empty()) {
             EXPECT_TRUE(out.empty());
@@ -281,7 +294,7 @@ TEST(SmoothTurn, MatchesTheReferenceOnRandomCases) {
             }
         }
         // A partial repaint: any run of any row, on its own.
-        const SmoothTurn turn(sp, pyramid, angle, {dw, dh, window});
+        const SmoothTurn turn(sp, pyramid, angle, {dw, dh, window}, GetParam().instructions);
         const int32_t row = Between(rng, shown.Top, shown.Bottom - 1);
         const int32_t begin = Between(rng, shown.Left, shown.Right - 1), end = Between(rng, begin + 1, shown.Right);
         std::vector<uint32_t> run(static_cast<std::size_t>(end - begin));
@@ -290,6 +303,27 @@ TEST(SmoothTurn, MatchesTheReferenceOnRandomCases) {
             ASSERT_EQ(run[static_cast<std::size_t>(x - begin)], test::ReferenceSmoothPixel(sp, pyramid, angle, dw, dh, x, row))
                 << "run of row " << row << " at " << x;
         }
+    }
+}
+
+// Long runs on every level and box a photo shown in the demonstration window meets: the
+// chosen instructions give the portable loop's pixels, every one.
+TEST_P(SmoothTurnOn, MatchesThePortableLoopOnALargePicture) {
+    std::mt19937_64 rng(17);
+    const PixelBuffer32 picture = RandomPicture(rng, 1201, 803);
+    const SmoothPicture sp{&picture, PictureAlpha::Opaque};
+    const SmoothPyramid pyramid(sp);
+    struct Case {
+        long double angle;
+        int32_t dw, dh;
+    };
+    // Enlarged, shrunk by 1.3 (bilinear), 1.8 (three taps), 2.3 (four), 2.7, 4.5 and 11.
+    for (const Case& c : {Case{30, 1700, 1500}, Case{7, 1000, 700}, Case{-33.3L, 830, 740}, Case{90, 355, 530},
+                          Case{200, 560, 470}, Case{45, 300, 300}, Case{123.4L, 140, 130}}) {
+        const StretchTarget target{c.dw, c.dh, {0, 0, c.dw, c.dh}};
+        EXPECT_EQ(RotateStretchedSmooth(sp, pyramid, c.angle, target, GetParam().instructions),
+                  RotateStretchedSmooth(sp, pyramid, c.angle, target, SamplingInstructions::Portable))
+            << static_cast<double>(c.angle) << " degrees into " << c.dw << " x " << c.dh;
     }
 }
 

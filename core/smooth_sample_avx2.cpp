@@ -1,0 +1,240 @@
+// The smooth turn's opaque runs eight pixels at a time with AVX2: the positions, the test for
+// the short way and the weights in vectors; the decodes by table, one by one, blue and green
+// together by their two bytes (gathers are no quicker on the processors we measured); the
+// weighted sums in vectors. The arithmetic is the
+// portable loop's, integer throughout, so the pixels are the same. Compiled for AVX2 by a
+// function attribute only, so the build needs no -m flag; SampleRun calls it only when the
+// processor has AVX2.
+#include "core/smooth_turn_p.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace swivex::smooth {
+
+#if defined(__x86_64__)
+
+namespace {
+
+constexpr int kLanes = 8;
+
+// (column[k] + row) >> 16 for eight 64-bit sums, as eight 32-bit lanes in order. A logical
+// shift leaves the same low 32 bits as the arithmetic one.
+__attribute__((target("avx2"))) inline __m256i ShiftedSums(const int64_t* column, int64_t row) {
+    const __m256i add = _mm256_set1_epi64x(row);
+    const __m256i first = _mm256_srli_epi64(
+        _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column)), add), 16);
+    const __m256i second = _mm256_srli_epi64(
+        _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + 4)), add), 16);
+    // The low halves: [f0 f1 s0 s1 | f2 f3 s2 s3], then the pairs put in order.
+    const __m256 packed = _mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second),
+                                            _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(packed), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+__attribute__((target("avx2"))) inline void Store(int32_t* at, __m256i v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+}
+__attribute__((target("avx2"))) inline __m256i Load(const int32_t* at) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// Two channels' decodes at once, by the two bytes together: blue | green << 16 (256 KiB, made
+// on first use). A third fewer lookups than one per channel.
+const uint32_t* PairTable() {
+    static const std::vector<uint32_t> table = [] {
+        std::vector<uint32_t> t(65536);
+        const uint16_t* dec = DecodeTable();
+        for (uint32_t i = 0; i < 65536; ++i) {
+            t[i] = dec[i & 0xFF] | uint32_t{dec[i >> 8]} << 16;
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// TapsOf in eight lanes: the first pixel a box from p reaches and the weights of kTaps pixels.
+// A box above one pixel has an inverse below 65536, so each product fits 32 bits unsigned.
+template <int kTaps>
+__attribute__((target("avx2"))) inline void TapsOfLanes(__m256i p, __m256i box, __m256i inverse, __m256i& first,
+                                                         __m256i (&w)[kTaps]) {
+    const __m256i one = _mm256_set1_epi32(kOne);
+    first = _mm256_srai_epi32(p, 16);
+    const __m256i fraction = _mm256_and_si256(p, _mm256_set1_epi32(0xFFFF));
+    if constexpr (kTaps == 2) {
+        // One pixel wide: the inverse is 65536, the weight the rest shifted.
+        w[0] = _mm256_srli_epi32(_mm256_sub_epi32(one, fraction), 4);
+    } else {
+        w[0] = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(one, fraction), inverse), 20);
+    }
+    __m256i others = w[0];
+    for (int k = 2; k < kTaps; ++k) {
+        const __m256i reach = _mm256_sub_epi32(_mm256_add_epi32(fraction, box), _mm256_set1_epi32(k * kOne));
+        const __m256i overlap = _mm256_min_epi32(_mm256_max_epi32(reach, _mm256_setzero_si256()), one);
+        w[k] = _mm256_srli_epi32(_mm256_mullo_epi32(overlap, inverse), 20);
+        others = _mm256_add_epi32(others, w[k]);
+    }
+    w[1] = _mm256_sub_epi32(_mm256_set1_epi32(1 << kWeightBits), others);
+}
+
+template <int kTaps>
+__attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const LevelView& v, const RunSetup& r,
+                                               int64_t rowU, int64_t rowV, const int64_t* columnU,
+                                               const int64_t* columnV, int32_t count, uint32_t* out) {
+    if (count < kLanes) {
+        return 0;
+    }
+    // The lanes hold 16.16 positions in 32 bits. Along a run the sums move one way, so its ends
+    // bound them all.
+    const auto fits = [](int64_t s) { return s > -(int64_t{1} << 30) && s < (int64_t{1} << 30); };
+    const int64_t ends[] = {r.originX + ((columnU[0] + rowU) >> 16), r.originX + ((columnU[count - 1] + rowU) >> 16),
+                            r.originY + ((columnV[0] + rowV) >> 16), r.originY + ((columnV[count - 1] + rowV) >> 16)};
+    for (const int64_t end : ends) {
+        if (!fits(end)) {
+            return 0;
+        }
+    }
+    // Whole coverage: near <= s <= side - near (the caller saw that side >= 2 * near).
+    const int64_t near = g.perPixel16;
+    const __m256i nearBelow = _mm256_set1_epi32(static_cast<int32_t>(near - 1));
+    const __m256i nearAboveX = _mm256_set1_epi32(static_cast<int32_t>((int64_t{g.width} << 16) - near + 1));
+    const __m256i nearAboveY = _mm256_set1_epi32(static_cast<int32_t>((int64_t{g.height} << 16) - near + 1));
+    // The box inside the level: 0 <= first <= side - kTaps.
+    const __m256i none = _mm256_set1_epi32(-1);
+    const __m256i pastX = _mm256_set1_epi32(v.width - kTaps + 1), pastY = _mm256_set1_epi32(v.height - kTaps + 1);
+    const __m256i originX = _mm256_set1_epi32(static_cast<int32_t>(r.originX));
+    const __m256i originY = _mm256_set1_epi32(static_cast<int32_t>(r.originY));
+    const __m128i shift = _mm_cvtsi32_si128(v.shift);
+    const __m256i half = _mm256_set1_epi32(static_cast<int32_t>(r.box / 2));
+    const __m256i box = _mm256_set1_epi32(static_cast<int32_t>(r.box));
+    const __m256i inverse = _mm256_set1_epi32(static_cast<int32_t>(r.inverse));
+    const __m256i width = _mm256_set1_epi32(v.width);
+    const __m256i round = _mm256_set1_epi64x(int64_t{1} << (2 * kWeightBits - 1));
+    const auto* pixels = reinterpret_cast<const uint8_t*>(v.pixels);
+    const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
+
+    // A chunk of groups at a time, each step over all of them: the decodes are stored one by one
+    // and read eight at once, which the processor can only do once the stores have landed.
+    constexpr int kChunk = 8 * kLanes;
+    alignas(32) int32_t sxs[kChunk], sys[kChunk], offsets[kChunk], inside[kChunk];
+    alignas(32) int32_t wxs[kTaps][kChunk], wys[kTaps][kChunk];
+    alignas(32) uint32_t decodedBG[kTaps][kTaps][kChunk]; // row, column, pixel: blue | green << 16
+    alignas(32) int32_t decodedR[kTaps][kTaps][kChunk];
+    alignas(32) int32_t index[3][kChunk];
+    const uint32_t* pairs = PairTable();
+    int32_t i = 0;
+    while (i + kLanes <= count) {
+        const int chunk = std::min<int32_t>(kChunk, (count - i) / kLanes * kLanes);
+        bool allInside = true;
+        for (int k = 0; k < chunk; k += kLanes) {
+            const __m256i sx = _mm256_add_epi32(ShiftedSums(columnU + i + k, rowU), originX);
+            const __m256i sy = _mm256_add_epi32(ShiftedSums(columnV + i + k, rowV), originY);
+            __m256i firstX, firstY, wx[kTaps], wy[kTaps];
+            TapsOfLanes<kTaps>(_mm256_sub_epi32(_mm256_sra_epi32(sx, shift), half), box, inverse, firstX, wx);
+            TapsOfLanes<kTaps>(_mm256_sub_epi32(_mm256_sra_epi32(sy, shift), half), box, inverse, firstY, wy);
+            __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(sx, nearBelow), _mm256_cmpgt_epi32(nearAboveX, sx));
+            in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(sy, nearBelow), _mm256_cmpgt_epi32(nearAboveY, sy)));
+            in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(firstX, none), _mm256_cmpgt_epi32(pastX, firstX)));
+            in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(firstY, none), _mm256_cmpgt_epi32(pastY, firstY)));
+            allInside = allInside && _mm256_movemask_epi8(in) == -1;
+            // The others read the level's first pixels (it has kTaps a side) and are written
+            // the general way.
+            Store(offsets + k, _mm256_and_si256(in, _mm256_add_epi32(_mm256_mullo_epi32(firstY, width), firstX)));
+            Store(sxs + k, sx);
+            Store(sys + k, sy);
+            Store(inside + k, in);
+            for (int t = 0; t < kTaps; ++t) {
+                Store(wxs[t] + k, wx[t]);
+                Store(wys[t] + k, wy[t]);
+            }
+        }
+        for (int k = 0; k < chunk; ++k) {
+            const uint8_t* q = pixels + std::ptrdiff_t{offsets[k]} * 4;
+#pragma GCC unroll 4
+            for (int j = 0; j < kTaps; ++j, q += stride) {
+#pragma GCC unroll 4
+                for (int t = 0; t < kTaps; ++t) {
+                    uint16_t blueGreen;
+                    __builtin_memcpy(&blueGreen, q + 4 * t, 2);
+                    decodedBG[j][t][k] = pairs[blueGreen];
+                    decodedR[j][t][k] = r.dec[q[4 * t + 2]];
+                }
+            }
+        }
+        // Per row the weighted decodes (below 2^28), then the rows weighted in 64 bits, even and
+        // odd lanes apart, rounded to the encoding's index.
+        for (int k = 0; k < chunk; k += kLanes) {
+            __m256i wx[kTaps], wy[kTaps];
+            for (int t = 0; t < kTaps; ++t) {
+                wx[t] = Load(wxs[t] + k);
+                wy[t] = Load(wys[t] + k);
+            }
+            for (int c = 0; c < 3; ++c) {
+                __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+                for (int j = 0; j < kTaps; ++j) {
+                    __m256i row = _mm256_setzero_si256();
+                    for (int t = 0; t < kTaps; ++t) {
+                        __m256i d;
+                        if (c == 2) {
+                            d = Load(decodedR[j][t] + k);
+                        } else {
+                            const __m256i pair = Load(reinterpret_cast<const int32_t*>(decodedBG[j][t] + k));
+                            d = c == 0 ? _mm256_and_si256(pair, _mm256_set1_epi32(0xFFFF)) : _mm256_srli_epi32(pair, 16);
+                        }
+                        row = _mm256_add_epi32(row, _mm256_mullo_epi32(wx[t], d));
+                    }
+                    even = _mm256_add_epi64(even, _mm256_mul_epu32(row, wy[j]));
+                    odd = _mm256_add_epi64(odd,
+                                           _mm256_mul_epu32(_mm256_srli_epi64(row, 32), _mm256_srli_epi64(wy[j], 32)));
+                }
+                even = _mm256_srli_epi64(_mm256_add_epi64(even, round), 2 * kWeightBits + 4);
+                odd = _mm256_srli_epi64(_mm256_add_epi64(odd, round), 2 * kWeightBits + 4);
+                Store(index[c] + k, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
+            }
+        }
+        const auto encoded = [&](int k) {
+            return 0xFF000000u | uint32_t{r.enc[index[2][k]]} << 16 | uint32_t{r.enc[index[1][k]]} << 8 |
+                   r.enc[index[0][k]];
+        };
+        if (allInside) {
+            for (int k = 0; k < chunk; ++k) {
+                out[i + k] = encoded(k);
+            }
+        } else {
+            for (int k = 0; k < chunk; ++k) {
+                out[i + k] = inside[k] ? encoded(k) : GeneralOpaquePixel(g, v, r, sxs[k], sys[k]);
+            }
+        }
+        i += chunk;
+    }
+    return i;
+}
+
+} // namespace
+
+int32_t SampleOpaqueGroupsAvx2(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU,
+                               int64_t rowV, const int64_t* columnU, const int64_t* columnV, int32_t count,
+                               uint32_t* out) {
+    switch (taps) {
+    case 2: return Groups<2>(g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case 3: return Groups<3>(g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case 4: return Groups<4>(g, v, r, rowU, rowV, columnU, columnV, count, out);
+    default: return 0;
+    }
+}
+
+#else
+
+int32_t SampleOpaqueGroupsAvx2(int, const TurnGeometry&, const LevelView&, const RunSetup&, int64_t, int64_t,
+                               const int64_t*, const int64_t*, int32_t, uint32_t*) {
+    return 0;
+}
+
+#endif
+
+} // namespace swivex::smooth
