@@ -159,10 +159,10 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
             for (int j = 0; j < kTaps; ++j, q += stride) {
 #pragma GCC unroll 4
                 for (int t = 0; t < kTaps; ++t) {
-                    uint16_t blueGreen;
-                    __builtin_memcpy(&blueGreen, q + 4 * t, 2);
-                    decodedBG[j][t][k] = pairs[blueGreen];
-                    decodedR[j][t][k] = r.dec[q[4 * t + 2]];
+                    uint32_t pixel;
+                    __builtin_memcpy(&pixel, q + 4 * t, 4);
+                    decodedBG[j][t][k] = pairs[pixel & 0xFFFF];
+                    decodedR[j][t][k] = static_cast<uint16_t>(pairs[pixel >> 16]);
                 }
             }
         }

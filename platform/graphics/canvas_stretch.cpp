@@ -73,26 +73,46 @@ void CopyUnlessKey(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t k
 // Premultiplied src laid over dst, source over, per byte. When the surface keeps alpha in the
 // fourth byte it is blended by the same rule; otherwise dst's fourth byte stays. Fully
 // see-through pixels (the rim's outside) never touch dst; opaque ones are copied.
+// Source over, premultiplied, one pixel.
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, bool surfaceAlpha) {
+    const uint32_t a = s >> 24;
+    if (a == 0xFF) {
+        return surfaceAlpha ? s : (s & 0x00FFFFFFu) | (d & 0xFF000000u);
+    }
+    if (s == 0) {
+        return d;
+    }
+    const uint32_t rest = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = ((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * rest);
+        out |= (c > 255 ? 255 : c) << shift;
+    }
+    const uint32_t da = d >> 24;
+    return out | (surfaceAlpha ? a + Div255(da * rest) : da) << 24;
+}
+
 void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, bool surfaceAlpha) {
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t s = src[i];
-        const uint32_t a = s >> 24;
-        if (a == 0xFF) {
-            dst[i] = surfaceAlpha ? s : (s & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
-            continue;
+    int32_t i = 0;
+    while (i < count) {
+#if defined(__SSE2__)
+        // Most of a turned picture is opaque: four such pixels at a time are copied (keeping
+        // the surface's fourth byte where it holds none).
+        if (i + 4 <= count) {
+            const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
+                auto* d = reinterpret_cast<__m128i*>(dst + i);
+                _mm_storeu_si128(d, surfaceAlpha ? s
+                                                 : _mm_or_si128(_mm_andnot_si128(alpha, s),
+                                                                _mm_and_si128(_mm_loadu_si128(d), alpha)));
+                i += 4;
+                continue;
+            }
         }
-        if (s == 0) {
-            continue;
-        }
-        const uint32_t d = dst[i], rest = 255 - a;
-        uint32_t out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t c = ((s >> shift) & 0xFF) + Div255(((d >> shift) & 0xFF) * rest);
-            out |= (c > 255 ? 255 : c) << shift;
-        }
-        const uint32_t da = d >> 24;
-        out |= (surfaceAlpha ? a + Div255(da * rest) : da) << 24;
-        dst[i] = out;
+#endif
+        dst[i] = BlendPixel(dst[i], src[i], surfaceAlpha);
+        ++i;
     }
 }
 
