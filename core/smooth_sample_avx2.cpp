@@ -44,6 +44,24 @@ __attribute__((target("avx2"))) inline __m256i Load(const int32_t* at) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
 }
 
+// The sums of one channel over rows, eight lanes of 64 bits: each row's sum (below 2^28)
+// times its weight, even and odd lanes apart; then rounded to the encoding's index.
+struct Sums64 {
+    __m256i even, odd;
+};
+
+__attribute__((target("avx2"))) inline void AddRow(Sums64& s, __m256i row, __m256i weight, __m256i weightOdd) {
+    s.even = _mm256_add_epi64(s.even, _mm256_mul_epu32(row, weight));
+    s.odd = _mm256_add_epi64(s.odd, _mm256_mul_epu32(_mm256_srli_epi64(row, 32), weightOdd));
+}
+
+__attribute__((target("avx2"))) inline __m256i Indices(const Sums64& s) {
+    const __m256i round = _mm256_set1_epi64x(int64_t{1} << (2 * kWeightBits - 1));
+    const __m256i even = _mm256_srli_epi64(_mm256_add_epi64(s.even, round), 2 * kWeightBits + 4);
+    const __m256i odd = _mm256_srli_epi64(_mm256_add_epi64(s.odd, round), 2 * kWeightBits + 4);
+    return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
 // Two channels' decodes at once, by the two bytes together: blue | green << 16 (256 KiB, made
 // on first use). A third fewer lookups than one per channel.
 const uint32_t* PairTable() {
@@ -114,7 +132,6 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
     const __m256i box = _mm256_set1_epi32(static_cast<int32_t>(r.box));
     const __m256i inverse = _mm256_set1_epi32(static_cast<int32_t>(r.inverse));
     const __m256i width = _mm256_set1_epi32(v.width);
-    const __m256i round = _mm256_set1_epi64x(int64_t{1} << (2 * kWeightBits - 1));
     const auto* pixels = reinterpret_cast<const uint8_t*>(v.pixels);
     const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
 
@@ -169,33 +186,30 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
         // Per row the weighted decodes (below 2^28), then the rows weighted in 64 bits, even and
         // odd lanes apart, rounded to the encoding's index.
         for (int k = 0; k < chunk; k += kLanes) {
-            __m256i wx[kTaps], wy[kTaps];
+            __m256i wx[kTaps];
             for (int t = 0; t < kTaps; ++t) {
                 wx[t] = Load(wxs[t] + k);
-                wy[t] = Load(wys[t] + k);
             }
-            for (int c = 0; c < 3; ++c) {
-                __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-                for (int j = 0; j < kTaps; ++j) {
-                    __m256i row = _mm256_setzero_si256();
-                    for (int t = 0; t < kTaps; ++t) {
-                        __m256i d;
-                        if (c == 2) {
-                            d = Load(decodedR[j][t] + k);
-                        } else {
-                            const __m256i pair = Load(reinterpret_cast<const int32_t*>(decodedBG[j][t] + k));
-                            d = c == 0 ? _mm256_and_si256(pair, _mm256_set1_epi32(0xFFFF)) : _mm256_srli_epi32(pair, 16);
-                        }
-                        row = _mm256_add_epi32(row, _mm256_mullo_epi32(wx[t], d));
-                    }
-                    even = _mm256_add_epi64(even, _mm256_mul_epu32(row, wy[j]));
-                    odd = _mm256_add_epi64(odd,
-                                           _mm256_mul_epu32(_mm256_srli_epi64(row, 32), _mm256_srli_epi64(wy[j], 32)));
+            const __m256i low = _mm256_set1_epi32(0xFFFF);
+            Sums64 blue{_mm256_setzero_si256(), _mm256_setzero_si256()}, green = blue, red = blue;
+#pragma GCC unroll 4
+            for (int j = 0; j < kTaps; ++j) {
+                __m256i b = _mm256_setzero_si256(), g = _mm256_setzero_si256(), r = _mm256_setzero_si256();
+#pragma GCC unroll 4
+                for (int t = 0; t < kTaps; ++t) {
+                    const __m256i pair = Load(reinterpret_cast<const int32_t*>(decodedBG[j][t] + k));
+                    b = _mm256_add_epi32(b, _mm256_mullo_epi32(wx[t], _mm256_and_si256(pair, low)));
+                    g = _mm256_add_epi32(g, _mm256_mullo_epi32(wx[t], _mm256_srli_epi32(pair, 16)));
+                    r = _mm256_add_epi32(r, _mm256_mullo_epi32(wx[t], Load(decodedR[j][t] + k)));
                 }
-                even = _mm256_srli_epi64(_mm256_add_epi64(even, round), 2 * kWeightBits + 4);
-                odd = _mm256_srli_epi64(_mm256_add_epi64(odd, round), 2 * kWeightBits + 4);
-                Store(index[c] + k, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
+                const __m256i wy = Load(wys[j] + k), wyOdd = _mm256_srli_epi64(wy, 32);
+                AddRow(blue, b, wy, wyOdd);
+                AddRow(green, g, wy, wyOdd);
+                AddRow(red, r, wy, wyOdd);
             }
+            Store(index[0] + k, Indices(blue));
+            Store(index[1] + k, Indices(green));
+            Store(index[2] + k, Indices(red));
         }
         const auto encoded = [&](int k) {
             return 0xFF000000u | uint32_t{r.enc[index[2][k]]} << 16 | uint32_t{r.enc[index[1][k]]} << 8 |
