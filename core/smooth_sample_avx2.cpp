@@ -141,7 +141,7 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
     alignas(32) int32_t sxs[kChunk], sys[kChunk], offsets[kChunk], inside[kChunk];
     alignas(32) int32_t wxs[kTaps][kChunk], wys[kTaps][kChunk];
     alignas(32) uint32_t decodedBG[kTaps][kTaps][kChunk]; // row, column, pixel: blue | green << 16
-    alignas(32) int32_t decodedR[kTaps][kTaps][kChunk];
+    alignas(32) uint32_t decodedRA[kTaps][kTaps][kChunk]; // red | alpha << 16
     alignas(32) int32_t index[3][kChunk];
     const uint32_t* pairs = PairTable();
     int32_t i = 0;
@@ -179,7 +179,7 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
                     uint32_t pixel;
                     __builtin_memcpy(&pixel, q + 4 * t, 4);
                     decodedBG[j][t][k] = pairs[pixel & 0xFFFF];
-                    decodedR[j][t][k] = static_cast<uint16_t>(pairs[pixel >> 16]);
+                    decodedRA[j][t][k] = pairs[pixel >> 16];
                 }
             }
         }
@@ -200,7 +200,8 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
                     const __m256i pair = Load(reinterpret_cast<const int32_t*>(decodedBG[j][t] + k));
                     b = _mm256_add_epi32(b, _mm256_mullo_epi32(wx[t], _mm256_and_si256(pair, low)));
                     g = _mm256_add_epi32(g, _mm256_mullo_epi32(wx[t], _mm256_srli_epi32(pair, 16)));
-                    r = _mm256_add_epi32(r, _mm256_mullo_epi32(wx[t], Load(decodedR[j][t] + k)));
+                    const __m256i redAlpha = Load(reinterpret_cast<const int32_t*>(decodedRA[j][t] + k));
+                    r = _mm256_add_epi32(r, _mm256_mullo_epi32(wx[t], _mm256_and_si256(redAlpha, low)));
                 }
                 const __m256i wy = Load(wys[j] + k), wyOdd = _mm256_srli_epi64(wy, 32);
                 AddRow(blue, b, wy, wyOdd);
