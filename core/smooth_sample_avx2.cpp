@@ -1,10 +1,9 @@
 // The smooth turn's opaque runs eight pixels at a time with AVX2: the positions, the test for
-// the short way and the weights in vectors; the decodes by table, one by one, blue and green
-// together by their two bytes (gathers are no quicker on the processors we measured); the
-// weighted sums in vectors. The arithmetic is the
-// portable loop's, integer throughout, so the pixels are the same. Compiled for AVX2 by a
-// function attribute only, so the build needs no -m flag; SampleRun calls it only when the
-// processor has AVX2.
+// the short way and the weights in vectors; the decodes by table, a pixel's four bytes by two
+// lookups of two bytes each (gathers are no quicker on the processors we measured); the
+// weighted sums in vectors. The arithmetic is the portable loop's, integer throughout, so the
+// pixels are the same. Compiled for AVX2 by a function attribute only, so the build needs no
+// -m flag; SampleRun calls it only when the processor has AVX2.
 #include "core/smooth_turn_p.h"
 
 #include <algorithm>
@@ -37,11 +36,11 @@ __attribute__((target("avx2"))) inline __m256i ShiftedSums(const int64_t* column
     return _mm256_permute4x64_epi64(_mm256_castps_si256(packed), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-__attribute__((target("avx2"))) inline void Store(int32_t* at, __m256i v) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+__attribute__((target("avx2"))) inline void Store(void* at, __m256i v) {
+    _mm256_store_si256(static_cast<__m256i*>(at), v);
 }
-__attribute__((target("avx2"))) inline __m256i Load(const int32_t* at) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+__attribute__((target("avx2"))) inline __m256i Load(const void* at) {
+    return _mm256_load_si256(static_cast<const __m256i*>(at));
 }
 
 // The sums of one channel over rows, eight lanes of 64 bits: each row's sum (below 2^28)
@@ -62,8 +61,8 @@ __attribute__((target("avx2"))) inline __m256i Indices(const Sums64& s) {
     return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
 }
 
-// Two channels' decodes at once, by the two bytes together: blue | green << 16 (256 KiB, made
-// on first use). A third fewer lookups than one per channel.
+// The decodes of two bytes at once, by the two together: low | high << 16 (256 KiB, made on
+// first use). Blue and green take one lookup, red (with alpha) another.
 const uint32_t* PairTable() {
     static const std::vector<uint32_t> table = [] {
         std::vector<uint32_t> t(65536);
@@ -136,7 +135,7 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
     const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
 
     // A chunk of groups at a time, each step over all of them: the decodes are stored one by one
-    // and read eight at once, which the processor can only do once the stores have landed.
+    // and read eight at once, a chunk later, so the reads need not wait for the stores.
     constexpr int kChunk = 8 * kLanes;
     alignas(32) int32_t sxs[kChunk], sys[kChunk], offsets[kChunk], inside[kChunk];
     alignas(32) int32_t wxs[kTaps][kChunk], wys[kTaps][kChunk];
@@ -194,19 +193,19 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
             Sums64 blue{_mm256_setzero_si256(), _mm256_setzero_si256()}, green = blue, red = blue;
 #pragma GCC unroll 4
             for (int j = 0; j < kTaps; ++j) {
-                __m256i b = _mm256_setzero_si256(), g = _mm256_setzero_si256(), r = _mm256_setzero_si256();
+                __m256i blueRow = _mm256_setzero_si256(), greenRow = blueRow, redRow = blueRow;
 #pragma GCC unroll 4
                 for (int t = 0; t < kTaps; ++t) {
-                    const __m256i pair = Load(reinterpret_cast<const int32_t*>(decodedBG[j][t] + k));
-                    b = _mm256_add_epi32(b, _mm256_mullo_epi32(wx[t], _mm256_and_si256(pair, low)));
-                    g = _mm256_add_epi32(g, _mm256_mullo_epi32(wx[t], _mm256_srli_epi32(pair, 16)));
-                    const __m256i redAlpha = Load(reinterpret_cast<const int32_t*>(decodedRA[j][t] + k));
-                    r = _mm256_add_epi32(r, _mm256_mullo_epi32(wx[t], _mm256_and_si256(redAlpha, low)));
+                    const __m256i pair = Load(decodedBG[j][t] + k);
+                    blueRow = _mm256_add_epi32(blueRow, _mm256_mullo_epi32(wx[t], _mm256_and_si256(pair, low)));
+                    greenRow = _mm256_add_epi32(greenRow, _mm256_mullo_epi32(wx[t], _mm256_srli_epi32(pair, 16)));
+                    const __m256i redAlpha = Load(decodedRA[j][t] + k);
+                    redRow = _mm256_add_epi32(redRow, _mm256_mullo_epi32(wx[t], _mm256_and_si256(redAlpha, low)));
                 }
                 const __m256i wy = Load(wys[j] + k), wyOdd = _mm256_srli_epi64(wy, 32);
-                AddRow(blue, b, wy, wyOdd);
-                AddRow(green, g, wy, wyOdd);
-                AddRow(red, r, wy, wyOdd);
+                AddRow(blue, blueRow, wy, wyOdd);
+                AddRow(green, greenRow, wy, wyOdd);
+                AddRow(red, redRow, wy, wyOdd);
             }
             Store(index[0] + k, Indices(blue));
             Store(index[1] + k, Indices(green));
