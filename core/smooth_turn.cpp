@@ -154,7 +154,7 @@ std::size_t SmoothPyramid::Bytes() const {
 
 SmoothLevel ChooseSmoothLevel(int64_t sourcePerPixel16, int32_t levels) {
     SmoothLevel chosen;
-    while (chosen.level < levels && (sourcePerPixel16 >> (chosen.level + 1)) > smooth::kLevelBox16) {
+    while (chosen.level < levels && (sourcePerPixel16 >> (chosen.level + 1)) >= smooth::kLevelBox16) {
         ++chosen.level;
     }
     // Down to half size the picture itself is sampled bilinearly (in linear light): a box there

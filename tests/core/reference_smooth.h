@@ -78,7 +78,7 @@ inline uint32_t ReferenceSmoothPixel(const SmoothPicture& picture, const SmoothP
     const int64_t perPixel = std::max<int64_t>({(int64_t{n.width} * 65536) / destW,
                                                 (int64_t{n.height} * 65536) / destH, 1});
     int32_t level = 0;
-    while (level < pyramid.Count() && (perPixel >> (level + 1)) > 81920) { // a box wider than 1.25
+    while (level < pyramid.Count() && (perPixel >> (level + 1)) >= 98304) { // a box of 1.5 or more
         ++level;
     }
     // Bilinear (a box of one pixel) on the picture itself down to half size.
