@@ -415,10 +415,9 @@ void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& show
     if (turn_.transparent) {
         // The fill is the key: uncovered corners and the picture's own key show through,
         // and only the columns that show the picture need making.
-        const TCanvas::SeeThrough seeThrough{PixelFromColor(turn_.fill & 0xFFFFFF), [&](int32_t y) {
-            const auto [first, second] = turned.PictureColumns(y - dest.Top);
-            return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
-        }};
+        const TCanvas::SeeThrough seeThrough{
+            PixelFromColor(turn_.fill & 0xFFFFFF),
+            TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); })};
         canvas.DrawDeviceRuns(shown, make, &seeThrough);
     } else {
         // Restored on every way out, so no other control ever sees the outline.
@@ -445,10 +444,7 @@ void TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown
         [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
             turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
         },
-        [&](int32_t y) {
-            const auto [first, second] = turned.CoveredColumns(y - dest.Top);
-            return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
-        },
+        TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.CoveredColumns(row); }),
         TCanvas::Runs::Alongside); // each row stands alone: a second processor may take half
 }
 
@@ -463,10 +459,7 @@ void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TR
             turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
             PremultiplyPixels(out, static_cast<std::size_t>(end - begin));
         },
-        [&](int32_t y) {
-            const auto [first, second] = turned.PictureColumns(y - dest.Top);
-            return std::pair<int32_t, int32_t>{first + dest.Left, second + dest.Left};
-        });
+        TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); }));
 }
 
 } // namespace swivex

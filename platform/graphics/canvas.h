@@ -147,13 +147,24 @@ public:
     // those of the clip region). Runs come row by row, top down; what a call wrote to its out
     // stays there until the next call returns, so a maker may copy from it.
     using RunMaker = std::function<void(int32_t y, int32_t begin, int32_t end, uint32_t* out)>;
+    // The columns [first, second) of device row y that are made.
+    using RunLimits = std::function<std::pair<int32_t, int32_t>(int32_t y)>;
+    // Limits from columns(row) counted within a rectangle whose top-left corner is at origin
+    // (device pixels), as the turns give them.
+    template <class Columns>
+    static RunLimits LimitsAt(TPoint origin, Columns columns) {
+        return [origin, columns](int32_t y) {
+            const auto [first, second] = columns(y - origin.Y);
+            return std::pair<int32_t, int32_t>{first + origin.X, second + origin.X};
+        };
+    }
     // With a key, the pixels whose red, green and blue equal the key's are see-through: what
     // lies beneath stays, as StretchDraw leaves it for a transparent bitmap; and only columns
     // [first, second) of row y that limits(y) gives are made, the rest of the row being
     // see-through anyway.
     struct SeeThrough {
         uint32_t key;
-        std::function<std::pair<int32_t, int32_t>(int32_t y)> limits;
+        RunLimits limits;
     };
     void DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough = nullptr);
     // Runs of premultiplied pixels (0xAARRGGBB, colour premultiplied as Qt's premultiplied
@@ -166,7 +177,6 @@ public:
     // so a large area is shared with a second processor when there is one. Rows still come
     // top down within each half; a maker that copies from the run before it must not ask.
     enum class Runs { InOrder, Alongside };
-    using RunLimits = std::function<std::pair<int32_t, int32_t>(int32_t y)>;
     void BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits,
                          Runs runs = Runs::InOrder);
 

@@ -1,10 +1,8 @@
 #include "platform/widgets/image.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "core/rotation.h"
 #include "core/smooth_turn.h"
@@ -54,13 +52,6 @@ bool SamePicture(const SmoothPicture& a, const SmoothPicture& b) {
 struct TImage::SmoothSource {
     SmoothPicture picture;
     SmoothPyramid pyramid;
-};
-
-// Premultiplied pixels, top row first.
-struct TImage::SmoothScaled {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> pixels;
 };
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
@@ -175,11 +166,15 @@ bool TImage::PaintSmooth(const TRect& device) {
         const int32_t width = device.Width(), height = device.Height();
         // A stretched background is repainted behind every step of a turning picture: the
         // kept stretch is only laid again.
-        if (const SmoothScaled* kept = SmoothScaledPicture(*source, width, height)) {
+        if (const PixelBuffer32* kept = SmoothScaledPicture(*source, width, height)) {
+            if (kept->empty()) {
+                return true; // nothing of the picture reaches a pixel
+            }
             canvas.BlendDeviceRuns(
                 device,
                 [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
-                    const uint32_t* row = kept->pixels.data() + static_cast<std::size_t>(y - device.Top) * width;
+                    // Bottom row first.
+                    const uint32_t* row = kept->pixels.data() + static_cast<std::size_t>(device.Bottom - 1 - y) * width;
                     std::memcpy(out, row + (begin - device.Left), static_cast<std::size_t>(end - begin) * 4);
                 },
                 [&](int32_t) { return std::pair<int32_t, int32_t>{device.Left, device.Right}; });
@@ -196,10 +191,7 @@ bool TImage::PaintSmooth(const TRect& device) {
             [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
                 turn.WriteRun(y - device.Top, begin - device.Left, end - device.Left, out);
             },
-            [&](int32_t y) {
-                const auto [first, second] = turn.CoveredColumns(y - device.Top);
-                return std::pair<int32_t, int32_t>{first + device.Left, second + device.Left};
-            });
+            TCanvas::LimitsAt(TPoint{device.Left, device.Top}, [&](int32_t row) { return turn.CoveredColumns(row); }));
         return true;
     } catch (const std::bad_alloc&) {
         DropKeptPictures();
@@ -227,7 +219,7 @@ const TImage::SmoothSource* TImage::SmoothSourceOf() {
     return smoothSource_.get();
 }
 
-const TImage::SmoothScaled* TImage::SmoothScaledPicture(const SmoothSource& source, int32_t width, int32_t height) {
+const PixelBuffer32* TImage::SmoothScaledPicture(const SmoothSource& source, int32_t width, int32_t height) {
     if (int64_t{width} * height > kMaxKeptPixels) {
         smoothScaled_.reset();
         return nullptr;
@@ -236,19 +228,8 @@ const TImage::SmoothScaled* TImage::SmoothScaledPicture(const SmoothSource& sour
         return smoothScaled_.get();
     }
     smoothScaled_.reset();
-    auto scaled = std::make_unique<SmoothScaled>();
-    scaled->width = width;
-    scaled->height = height;
-    scaled->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    const SmoothTurn turn(source.picture, source.pyramid, 0, {width, height, {0, 0, width, height}});
-    if (!turn.Empty()) {
-        for (int32_t row = 0; row < height; ++row) {
-            const auto [first, second] = turn.CoveredColumns(row);
-            const int32_t begin = std::max(first, 0), end = std::min(second, width);
-            turn.WriteRun(row, begin, end, scaled->pixels.data() + static_cast<std::size_t>(row) * width + begin);
-        }
-    }
-    smoothScaled_ = std::move(scaled);
+    smoothScaled_ = std::make_unique<PixelBuffer32>(
+        RotateStretchedSmooth(source.picture, source.pyramid, 0, {width, height, {0, 0, width, height}}));
     return smoothScaled_.get();
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/pixels.h"
 #include "platform/components/graphic_control.h"
 
 namespace swivex {
@@ -42,7 +43,6 @@ protected:
 
 private:
     struct SmoothSource;
-    struct SmoothScaled;
     bool Fitted() const;
     // Lays the smooth stretch of the picture into device; false when the picture is not one
     // the smooth stretch reads (or memory runs out), so the nearest-pixel path draws it.
@@ -50,8 +50,9 @@ private:
     // The picture's pixels and halvings, made on first use and kept while the picture stays;
     // null for a picture without pixels of its own.
     const SmoothSource* SmoothSourceOf();
-    // The smooth stretch at width x height device pixels, kept like ScaledPicture.
-    const SmoothScaled* SmoothScaledPicture(const SmoothSource& source, int32_t width, int32_t height);
+    // The smooth stretch at width x height device pixels (premultiplied, bottom row first),
+    // kept like ScaledPicture.
+    const PixelBuffer32* SmoothScaledPicture(const SmoothSource& source, int32_t width, int32_t height);
     void DropKeptPictures();
 
     // The opaque picture scaled to width x height, made on first use and kept until the
@@ -61,7 +62,7 @@ private:
     std::unique_ptr<TPicture> picture_;
     std::unique_ptr<TBitmap> scaled_;
     std::unique_ptr<SmoothSource> smoothSource_;
-    std::unique_ptr<SmoothScaled> smoothScaled_;
+    std::unique_ptr<PixelBuffer32> smoothScaled_;
     bool stretch_ = false;
     bool center_ = false;
     bool proportional_ = false;
