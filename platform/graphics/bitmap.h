@@ -85,7 +85,7 @@ public:
     QImage ToQImage() const;
 
     void Draw(TCanvas& canvas, const TRect& rect) const override;
-    bool Opaque() const override { return !Empty() && !Transparent(); }
+    bool Opaque() const override { return !Empty() && !Transparent() && !HasAlpha(); }
     // A BMP file; the pixel format follows the file's depth. The fourth byte is the file's
     // own at 32 bits and 0 at every other depth.
     void LoadFromStream(std::span<const uint8_t> bytes) override;

@@ -29,13 +29,14 @@ SmoothPicture SmoothPictureOf(const TGraphic& graphic) {
         bitmap = &jpeg->Bitmap();
     }
     if (const auto* raster = dynamic_cast<const TRasterImage*>(&graphic)) {
-        if (raster->HasAlpha()) {
-            return {&raster->Bitmap().Pixels(), PictureAlpha::Straight, 0};
-        }
         bitmap = &raster->Bitmap();
     }
     if (bitmap == nullptr || bitmap->Empty()) {
         return {};
+    }
+    // A picture with alpha (a PNG's or a bitmap's own) holds it straight in its pixels.
+    if (graphic.HasAlpha()) {
+        return {&bitmap->Pixels(), PictureAlpha::Straight, 0};
     }
     if (!bitmap->Transparent()) {
         return {&bitmap->Pixels(), PictureAlpha::Opaque, 0};

@@ -400,7 +400,9 @@ struct SmoothProbe {
     // The smooth stretch of the picture into 75 x 85, laid over clGray by the source-over rule.
     std::vector<uint32_t> Expected() const {
         const SmoothPicture picture{&bitmap.Pixels(),
-                                    bitmap.Transparent() ? PictureAlpha::ColourKey : PictureAlpha::Opaque,
+                                    bitmap.HasAlpha()       ? PictureAlpha::Straight
+                                    : bitmap.Transparent() ? PictureAlpha::ColourKey
+                                                           : PictureAlpha::Opaque,
                                     PixelFromColor(bitmap.TransparentColor() & 0xFFFFFF)};
         const SmoothPyramid pyramid(picture);
         const PixelBuffer32 made = RotateStretchedSmooth(picture, pyramid, 0, {75, 85, {0, 0, 75, 85}});
@@ -469,6 +471,33 @@ TEST(Widgets, ASmoothImageShowsTheSmoothStretchOfAFittedPicture) {
         EXPECT_EQ(probe.Shown(), shown) << "painted again from what was kept";
         probe.image->SetSmooth(false);
         EXPECT_EQ(probe.Shown(), nearest) << "switched off";
+    }
+}
+
+// A bitmap with alpha of its own is blended by it, smooth as nearest: its translucent half
+// shows the panel through, the rest is the smooth stretch laid over it.
+TEST(Widgets, ASmoothImageBlendsABitmapsOwnAlpha) {
+    SmoothProbe probe;
+    probe.bitmap.SetPixelFormat(pf32bit);
+    for (int32_t y = 0; y < 9; ++y) {
+        for (int32_t x = 0; x < 13; ++x) {
+            uint32_t& pixel = probe.bitmap.Pixels().at(x, y);
+            pixel = (pixel & 0xFFFFFFu) | (x < 6 ? 0x40000000u : 0xFF000000u);
+        }
+    }
+    probe.bitmap.SetAlphaFormat(afDefined);
+    ASSERT_TRUE(probe.bitmap.HasAlpha());
+    probe.Show();
+    probe.image->SetStretch(true);
+    const std::vector<uint32_t> nearest = probe.Shown();
+    probe.image->SetSmooth(true);
+    const std::vector<uint32_t> shown = probe.Shown();
+    EXPECT_EQ(shown, probe.Expected());
+    // Inside the left part: a quarter of the picture over three quarters of the panel's grey.
+    const uint32_t leftNearest = nearest[40 * 75 + 12], leftSmooth = shown[40 * 75 + 12];
+    for (int shift = 0; shift < 24; shift += 8) {
+        EXPECT_NEAR(static_cast<int>((leftSmooth >> shift) & 0xFF), static_cast<int>((leftNearest >> shift) & 0xFF), 40)
+            << "both blend with the grey beneath";
     }
 }
 
