@@ -116,6 +116,7 @@ void TSwivex::SetSmooth(bool value) {
         return;
     }
     smooth_ = value;
+    smoothFailed_ = false; // ticked again: worth another try
     Invalidate();
 }
 
@@ -234,6 +235,7 @@ void TSwivex::BuildSourceBitmap() {
         delete sourceBitmap_;
     }
     pyramid_.reset();
+    smoothFailed_ = false;
     sourceBitmap_ = copy ? copy.release() : next;
     ownsSourceBitmap_ = sourceBitmap_ != nullptr && sourceBitmap_ != g;
 }
@@ -256,26 +258,14 @@ void TSwivex::SettleTurn() {
     next.height = size.height;
     next.transparent = sourceBitmap_->Transparent();
     next.fromSource = true;
-    next.generation = turn_.generation + 1;
     turn_ = next;
     rotatedBitmap_.reset();
-}
-
-SmoothPicture TSwivex::PictureToTurn() const {
-    if (sourceBitmap_->HasAlpha()) {
-        return {&sourceBitmap_->Pixels(), PictureAlpha::Straight};
-    }
-    if (turn_.transparent) {
-        return {&sourceBitmap_->Pixels(), PictureAlpha::ColourKey, PixelFromColor(turn_.fill & 0xFFFFFF)};
-    }
-    return {&sourceBitmap_->Pixels(), PictureAlpha::Opaque};
 }
 
 void TSwivex::ForgetTurn() {
     turn_.width = 0;
     turn_.height = 0;
     turn_.fromSource = false;
-    ++turn_.generation;
     rotatedBitmap_.reset();
 }
 
@@ -375,91 +365,6 @@ void TSwivex::CalcOutlineRegion(const TRect& deviceDest) {
     in.top = 0;
     const auto points = OutlinePoints(in);
     outlineRegion_ = CreatePolygonRgn(points.data(), static_cast<int>(points.size()), ALTERNATE);
-}
-
-void TSwivex::Paint() {
-    TCanvas& canvas = Canvas();
-    if (!TurnEmpty() && sourceBitmap_) {
-        // Computed at the destination rectangle's size in device pixels, straight onto the
-        // surface. The platform clips a control to its bounds, so nothing outside them is
-        // computed.
-        const TRect dest = canvas.ToDevice(GetDestRect());
-        const TRect shown = dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()}));
-        if (smooth_) {
-            PaintSmooth(canvas, dest, shown);
-        } else if (sourceBitmap_->HasAlpha()) {
-            PaintNearestWithAlpha(canvas, dest, shown);
-        } else {
-            PaintNearest(canvas, dest, shown);
-        }
-    }
-    if (InState(csDesigning)) {
-        const TPenStyle pen = canvas.Pen().Style();
-        const TBrushStyle brush = canvas.Brush().Style();
-        canvas.Pen().SetStyle(psDash);
-        canvas.Brush().SetStyle(bsClear);
-        canvas.Rectangle(0, 0, Width(), Height());
-        canvas.Pen().SetStyle(pen);
-        canvas.Brush().SetStyle(brush);
-    }
-}
-
-void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown) {
-    // The same pixels as stretching the whole turned bitmap into the destination rectangle.
-    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
-                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
-    StretchedRunWriter writer(turned);
-    const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
-        writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
-    };
-    if (turn_.transparent) {
-        // The fill is the key: uncovered corners and the picture's own key show through,
-        // and only the columns that show the picture need making.
-        const TCanvas::SeeThrough seeThrough{
-            PixelFromColor(turn_.fill & 0xFFFFFF),
-            TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); })};
-        canvas.DrawDeviceRuns(shown, make, &seeThrough);
-    } else {
-        // Restored on every way out, so no other control ever sees the outline.
-        TSavedDC saved(canvas);
-        canvas.SelectClipRgn(OutlineRegionFor(dest));
-        canvas.IntersectClipRect(0, 0, Width(), Height());
-        canvas.DrawDeviceRuns(shown, make);
-    }
-}
-
-void TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown) {
-    const SmoothPicture picture = PictureToTurn();
-    // Every change of the source or of what is see-through in it (the Transparent flag and
-    // the key notify as picture changes) makes the source again, which drops the halvings.
-    if (!pyramid_) {
-        pyramid_ = std::make_unique<SmoothPyramid>(picture);
-    }
-    // Laid over what lies beneath: the rim blends by coverage and see-through pixels keep it,
-    // so no outline clip is needed.
-    const SmoothTurn turned(picture, *pyramid_, turn_.angle,
-                            {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
-    canvas.BlendDeviceRuns(
-        shown,
-        [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
-            turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
-        },
-        TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.CoveredColumns(row); }),
-        TCanvas::Runs::Alongside); // each row stands alone: a second processor may take half
-}
-
-void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown) {
-    // The exact nearest-pixel turn, its uncovered corners fully see-through, each pixel laid
-    // over what lies beneath by its own alpha.
-    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, 0,
-                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
-    canvas.BlendDeviceRuns(
-        shown,
-        [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
-            turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
-            PremultiplyPixels(out, static_cast<std::size_t>(end - begin));
-        },
-        TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); }));
 }
 
 } // namespace swivex

@@ -57,7 +57,8 @@ public:
     void SetUniqueSize(bool value);
     // Smooth turning: each screen pixel the average of the picture under it (bilinear when
     // enlarged), the rim blended by coverage. Off, every pixel is the exact nearest-pixel
-    // turn's. Switching keeps the picture.
+    // turn's. Switching keeps the picture. When the smooth turn cannot get its memory the
+    // exact nearest turn is painted instead, until the picture or this flag changes.
     bool Smooth() const { return smooth_; }
     void SetSmooth(bool value);
 
@@ -77,6 +78,13 @@ public:
     const TBitmap& RotatedBitmap() const;
     // The size RotatedBitmap has or will have, settled with the turn: makes no pixels.
     RotatedSize TurnedSize() const { return {turn_.width, turn_.height}; }
+    // The size a layout should give the control: the DiagonalSize square with UniqueSize on,
+    // else the turned size; kStartSizePixels square without a picture.
+    TSize PreferredSize() const;
+    // The turned picture at its full size (TurnedSize) as the control paints it, nearest or
+    // smooth, laid over canvas's surface from its top-left device pixel: onto see-through
+    // pixels it gives the picture with its alpha, the uncovered corners left see-through.
+    void PaintTurned(TCanvas& canvas);
 
     // Cached placement: the destination rectangle (control coordinates) and the clip outline
     // (device coordinates of the parent's surface at a ratio of 1, still owned by the control;
@@ -87,6 +95,10 @@ public:
     uint8_t CacheValid() const { return cacheValid_; }
 
     TPublishedEvent<TNotifyEvent> OnRotation;
+    // Fired from inside a paint that could not get the smooth turn's memory and painted the
+    // exact nearest turn instead: once until the picture or Smooth changes. A handler only
+    // queues its report; it must not paint, wait for input or throw.
+    TNotifyEvent OnSmoothFailed;
 
 protected:
     void Loaded() override;
@@ -113,13 +125,13 @@ private:
     TRect FreshDestRect() const;
     void DropCaches() { cacheValid_ = 0; }
     void DropBorrowedSource();
-    // The source as the smooth turn reads it: with its own alpha, else the fill as a key when
-    // transparent, else opaque.
-    SmoothPicture PictureToTurn() const;
     // Painting of the destination rectangle `dest` (device pixels) where it meets `shown`:
-    // nearest (keyed or clipped to the outline), smooth, or nearest with the source's alpha.
+    // smooth, or else nearest (keyed, or limited to the pixels that show the picture), or
+    // nearest with the source's alpha. PaintSmooth is false when it could not get its memory
+    // and painted nothing.
+    void PaintPicture(TCanvas& canvas, const TRect& dest, const TRect& shown);
     void PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown);
-    void PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
+    bool PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
     void PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown);
 
     std::unique_ptr<TPicture> picture_;
@@ -141,13 +153,13 @@ private:
         int32_t height = 0;
         bool transparent = false; // the turned bitmap's flag
         bool fromSource = false;  // settled from a source bitmap, even if the turn is empty
-        uint64_t generation = 0; // counts the turns, so that a kept result knows its own
     };
     Turn turn_;
     mutable std::unique_ptr<TBitmap> rotatedBitmap_; // made from turn_ when asked for
     // The smooth turn's halvings of the source, made on the first smooth paint and kept while
     // the source and what is see-through in it stay (a new source drops them).
     std::unique_ptr<SmoothPyramid> pyramid_;
+    bool smoothFailed_ = false; // the halvings could not be made for this source and flag
     bool ownsSourceBitmap_ = false;
     TRect destRect_;
     HRGN outlineRegion_;

@@ -158,12 +158,12 @@ public:
             return std::pair<int32_t, int32_t>{first + origin.X, second + origin.X};
         };
     }
-    // With a key, the pixels whose red, green and blue equal the key's are see-through: what
-    // lies beneath stays, as StretchDraw leaves it for a transparent bitmap; and only columns
-    // [first, second) of row y that limits(y) gives are made, the rest of the row being
-    // see-through anyway.
+    // Only columns [first, second) of row y that limits(y) gives are made: the rest of the row
+    // is see-through, what lies beneath stays. With a key, the made pixels whose red, green
+    // and blue equal the key's are see-through as well, as StretchDraw leaves them for a
+    // transparent bitmap.
     struct SeeThrough {
-        uint32_t key;
+        std::optional<uint32_t> key;
         RunLimits limits;
     };
     void DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough = nullptr);

@@ -141,7 +141,7 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const Se
     if (r.Empty()) {
         return;
     }
-    std::vector<uint32_t> scratch(seeThrough ? static_cast<std::size_t>(r.Width()) : 0);
+    std::vector<uint32_t> scratch(seeThrough && seeThrough->key ? static_cast<std::size_t>(r.Width()) : 0);
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         uint32_t* line = s.Row(y);
         if (!seeThrough) {
@@ -153,13 +153,20 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const Se
             });
             continue;
         }
-        // See-through pixels keep what lies beneath: made aside, then copied.
         const auto [first, second] = seeThrough->limits(y + o.Y);
         const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
         const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
         ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
+            if (!seeThrough->key) {
+                make(y + o.Y, a + o.X, b + o.X, line + a);
+                if (s.fourthByte != 0) {
+                    CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
+                }
+                return;
+            }
+            // Keyed pixels keep what lies beneath: made aside, then copied.
             make(y + o.Y, a + o.X, b + o.X, scratch.data());
-            CopyUnlessKey(line + a, scratch.data(), b - a, seeThrough->key, s.fourthByte);
+            CopyUnlessKey(line + a, scratch.data(), b - a, *seeThrough->key, s.fourthByte);
         });
     }
     Touched();

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/smooth_picture.h"
 #include "platform/pictures/jpeg_image.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/raster_image.h"
@@ -23,7 +24,7 @@ constexpr int64_t kMaxKeptPixels = int64_t{1} << 24;
 
 // The pixels a graphic draws from and how they say what is see-through, as its Draw uses
 // them; no pixels for a graphic drawn by lines and shapes.
-SmoothPicture SmoothPictureOf(const TGraphic& graphic) {
+SmoothPicture SmoothPictureOfGraphic(const TGraphic& graphic) {
     const TBitmap* bitmap = dynamic_cast<const TBitmap*>(&graphic);
     if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&graphic)) {
         bitmap = &jpeg->Bitmap();
@@ -34,14 +35,7 @@ SmoothPicture SmoothPictureOf(const TGraphic& graphic) {
     if (bitmap == nullptr || bitmap->Empty()) {
         return {};
     }
-    // A picture with alpha (a PNG's or a bitmap's own) holds it straight in its pixels.
-    if (graphic.HasAlpha()) {
-        return {&bitmap->Pixels(), PictureAlpha::Straight, 0};
-    }
-    if (!bitmap->Transparent()) {
-        return {&bitmap->Pixels(), PictureAlpha::Opaque, 0};
-    }
-    return {&bitmap->Pixels(), PictureAlpha::ColourKey, PixelFromColor(bitmap->TransparentColor() & 0xFFFFFF)};
+    return SmoothPictureOf(*bitmap, graphic.HasAlpha());
 }
 
 bool SamePicture(const SmoothPicture& a, const SmoothPicture& b) {
@@ -202,7 +196,7 @@ bool TImage::PaintSmooth(const TRect& device) {
 
 const TImage::SmoothSource* TImage::SmoothSourceOf() {
     const TGraphic* graphic = picture_->Graphic();
-    const SmoothPicture picture = graphic ? SmoothPictureOf(*graphic) : SmoothPicture{};
+    const SmoothPicture picture = graphic ? SmoothPictureOfGraphic(*graphic) : SmoothPicture{};
     if (picture.pixels == nullptr || !SourceFitsRotation(picture.pixels->width, picture.pixels->height)) {
         smoothSource_.reset();
         return nullptr;

@@ -39,19 +39,15 @@ inline QImage ExpectedDevicePixels(TSwivex& s, double d, QSize deviceSize) {
     const TRect window = dest.Intersected(bounds).Moved(-dest.Left, -dest.Top);
     const PixelBuffer32 shown = reference::StretchWindow(turned, dest.Width(), dest.Height(), window);
 
-    OutlineInput in;
-    in.frame = {s.Angle(), turned.width, turned.height, s.Picture().Width(), s.Picture().Height()};
-    in.sourceWidth = source->Width();
-    in.sourceHeight = source->Height();
-    in.destRect = dest;
-    const auto points = OutlinePoints(in);
-    const HRGN outline = CreatePolygonRgn(points.data(), 4, ALTERNATE);
+    // An opaque picture shows exactly the pixels whose sample falls inside it.
+    const PixelBuffer32 inside = reference::StretchWindow(
+        reference::TurnedInside(source->Width(), source->Height(), s.Angle()), dest.Width(), dest.Height(), window);
 
     for (int32_t j = 0; j < shown.height; ++j) {
         for (int32_t i = 0; i < shown.width; ++i) {
             const int32_t x = dest.Left + window.Left + i, y = dest.Top + window.Top + j;
             const uint32_t p = shown.at(i, shown.height - 1 - j);
-            const bool visible = s.Transparent() ? p != fill : (outline && outline->Contains(x, y));
+            const bool visible = s.Transparent() ? p != fill : inside.at(i, shown.height - 1 - j) != 0;
             if (visible && image.rect().contains(x, y)) image.setPixel(x, y, 0xFF000000u | p);
         }
     }

@@ -1,16 +1,18 @@
 // What TSwivex paints must be, pixel for pixel, what stretching its whole turned bitmap into the
-// destination rectangle paints (transparently, or clipped to the outline), on whole parent
+// destination rectangle paints (transparently, or only its pixels that sample the picture), on whole parent
 // surfaces: seeded random pictures, angles, flags, positions, sizes and clips, changed step by
 // step so that kept results are reused and dropped. Set SWIVEX_SEED to replay a failing seed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "tests/control/swivex_fixtures.h"
 #include "tests/core/random_cases.h"
+#include "tests/core/reference_rotation.h"
 
 namespace swivex::test {
 namespace {
@@ -53,8 +55,32 @@ void RandomBounds(std::mt19937_64& rng, TSwivex& s, const Parent& parent) {
                 Between(rng, 0, 160));
 }
 
+// The turned bitmap of an opaque picture with every pixel that does not sample the picture
+// keyed out, by a colour the picture does not hold.
+std::unique_ptr<TBitmap> OnlyThePicture(const TSwivex& s) {
+    auto only = std::make_unique<TBitmap>(s.RotatedBitmap());
+    const PixelBuffer32 inside = reference::TurnedInside(s.SourceBitmap()->Width(), s.SourceBitmap()->Height(), s.Angle());
+    PixelBuffer32 px = only->Pixels();
+    uint32_t key = 0x00123456u;
+    auto held = [&](uint32_t k) {
+        return std::any_of(px.pixels.begin(), px.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == k; });
+    };
+    while (held(key)) {
+        key = (key * 7 + 1) & 0xFFFFFF;
+    }
+    for (std::size_t i = 0; i < px.pixels.size(); ++i) {
+        if (inside.pixels[i] == 0) {
+            px.pixels[i] = key;
+        }
+    }
+    only = TBitmap::FromPixels(std::move(px));
+    only->SetTransparentColor(static_cast<TColor>(key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF));
+    only->SetTransparent(true);
+    return only;
+}
+
 // The full path: the platform's way of painting a child, replayed by hand, with the whole
-// turned bitmap stretched into the destination rectangle as the control used to draw it.
+// turned bitmap stretched into the destination rectangle.
 void PaintTheFullWay(TSwivex& s, TCanvas& canvas, const TRect& clipRect) {
     const TRect bounds = s.BoundsRect();
     const TRect clip = bounds.Intersected(clipRect);
@@ -65,14 +91,7 @@ void PaintTheFullWay(TSwivex& s, TCanvas& canvas, const TRect& clipRect) {
     TSavedDC saved(canvas);
     canvas.IntersectClipRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
     canvas.OffsetWindowOrigin(-bounds.Left, -bounds.Top);
-    if (turned.Transparent()) {
-        canvas.StretchDraw(s.GetDestRect(), turned);
-    } else {
-        TSavedDC outline(canvas);
-        canvas.SelectClipRgn(s.GetOutlineRegion());
-        canvas.IntersectClipRect(0, 0, s.Width(), s.Height());
-        canvas.StretchDraw(s.GetDestRect(), turned);
-    }
+    canvas.StretchDraw(s.GetDestRect(), turned.Transparent() ? turned : *OnlyThePicture(s));
 }
 
 // Both ways onto copies of one background within one dirty area; true when every pixel agrees.

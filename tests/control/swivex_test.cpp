@@ -9,6 +9,7 @@
 #include "control/swivex.h"
 #include "platform/components/stored_description.h"
 #include "tests/control/swivex_fixtures.h"
+#include "tests/core/reference_rotation.h"
 
 namespace swivex::test {
 namespace {
@@ -310,23 +311,86 @@ struct WorkedExample {
     }
 };
 
-TEST(SwivexPaint, OpaqueIsClippedToTheOutlineAndTheControl) {
+TEST(SwivexPaint, OpaqueShowsThePixelsSampledInsideItWithinTheControl) {
     WorkedExample ex(*SolidBitmap(200, 100, clRed));
     EXPECT_EQ(ex.s->GetDestRect(), (TRect{0, 0, 223, 186}));
+    // The outline stays as it was for those who ask for it; the paint no longer uses it.
     const TPoint polygon[] = {{39, 130}, {213, 30}, {263, 116}, {89, 216}};
     const HRGN expected = CreatePolygonRgn(polygon, 4, ALTERNATE);
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(*ex.s->GetOutlineRegion(), *expected);
+    // Shown one to one at the control's corner: exactly the turned pixels that sample the
+    // picture, where the control reaches.
+    const PixelBuffer32 inside = reference::TurnedInside(200, 100, 30);
+    ASSERT_EQ(inside.width, 223);
+    ASSERT_EQ(inside.height, 186);
     auto painted = ex.parent.Paint();
     int mismatches = 0;
     for (int32_t y = 0; y < 250; ++y) {
         for (int32_t x = 0; x < 300; ++x) {
-            const bool inside = expected->Contains(x, y) && x >= 40 && x < 190 && y >= 30 && y < 180;
-            mismatches += (painted->Canvas().Pixel(x, y) == (inside ? clRed : clWhite)) ? 0 : 1;
+            const bool shows = x >= 40 && x < 190 && y >= 30 && y < 180 &&
+                               inside.at(x - 40, inside.height - 1 - (y - 30)) != 0;
+            mismatches += (painted->Canvas().Pixel(x, y) == (shows ? clRed : clWhite)) ? 0 : 1;
         }
     }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(painted->Canvas().ClipRegion(), nullptr); // nothing of the outline stays selected
+    EXPECT_EQ(painted->Canvas().ClipRegion(), nullptr); // nothing of a clip stays selected
+}
+
+// An opaque picture loses none of its pixels and shows no colour that is not its own: the
+// outline polygon left out the last column and row at quarter turns and let the fill show
+// as a staircase along the lower and right rims at other angles.
+TEST(SwivexPaint, OpaqueLosesNothingAndShowsNoFill) {
+    struct Row {
+        int32_t w, h;
+        long double angle;
+        bool stretch;
+        int32_t controlW, controlH;
+    };
+    const Row rows[] = {
+        {24, 16, 0, false, 24, 16},  {2, 2, 0.5L, true, 100, 100}, {2, 2, 0, true, 100, 100},
+        {1, 1, 90, false, 10, 10},   {1, 1, 180, false, 10, 10},    {1, 1, 270, false, 10, 10},
+        {200, 100, 30, false, 240, 240}, {97, 61, -117.3L, true, 130, 90},
+    };
+    for (const Row& r : rows) {
+        Surface parent(300, 250);
+        auto* s = new TSwivex(&parent);
+        s->SetParent(&parent);
+        s->SetBounds(7, 5, r.controlW, r.controlH);
+        s->SetUniqueSize(false);
+        s->SetStretch(r.stretch);
+        // Every picture pixel its own colour, none of them white (the parent) or the fill.
+        auto picture = SolidBitmap(r.w, r.h, clRed);
+        for (int32_t y = 0; y < r.h; ++y) {
+            for (int32_t x = 0; x < r.w; ++x) {
+                picture->Canvas().SetPixel(x, y, static_cast<TColor>(0x100000 + y * 1000 + x));
+            }
+        }
+        ShowGraphic(*s, *picture);
+        s->SetAngle(r.angle);
+        const TRect dest = s->GetDestRect().Moved(7, 5);
+        const PixelBuffer32 shown = reference::StretchWindow(reference::TurnedInside(r.w, r.h, r.angle),
+                                                             dest.Width(), dest.Height(),
+                                                             {0, 0, dest.Width(), dest.Height()});
+        auto painted = parent.Paint();
+        int wrong = 0, pictureCount = 0, expectedCount = 0;
+        for (int32_t y = 0; y < 250; ++y) {
+            for (int32_t x = 0; x < 300; ++x) {
+                const TColor c = painted->Canvas().Pixel(x, y);
+                const bool inControl = x >= 7 && x < 7 + r.controlW && y >= 5 && y < 5 + r.controlH;
+                const bool inDest = x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom;
+                const bool shows = inControl && inDest &&
+                                   shown.at(x - dest.Left, shown.height - 1 - (y - dest.Top)) != 0;
+                expectedCount += shows;
+                pictureCount += c != clWhite;
+                wrong += shows ? (c & 0xFFF00000) != 0x100000 : c != clWhite;
+            }
+        }
+        SCOPED_TRACE(std::to_string(r.w) + " x " + std::to_string(r.h) + " at " + std::to_string(double(r.angle)));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(pictureCount, expectedCount);
+        EXPECT_GT(pictureCount, 0);
+    }
 }
 
 TEST(SwivexPaint, TheControlFeedsItsStateToThePlacement) {

@@ -59,6 +59,16 @@ inline PixelBuffer32 RotatePixels(const PixelBuffer32& source, long double angle
     return result;
 }
 
+// Which pixels of RotatePixels(source, angle, fill) for a source of width x height show the
+// source rather than the fill: 1 there, 0 elsewhere.
+inline PixelBuffer32 TurnedInside(int32_t width, int32_t height, long double angle) {
+    PixelBuffer32 ones;
+    ones.width = width;
+    ones.height = height;
+    ones.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 1u);
+    return reference::RotatePixels(ones, angle, 0u);
+}
+
 // The window (destination pixels from the rectangle's top-left corner, clipped to it) of a
 // nearest-pixel stretch of turned into a destWidth x destHeight rectangle: pixel (i, j) shows
 // turned column (2i + 1) * NW / (2 * destWidth) and row (2j + 1) * NH / (2 * destHeight) from

@@ -1,0 +1,130 @@
+// How TSwivex paints its picture: nearest (keyed, or only the pixels that show the picture),
+// nearest with the picture's own alpha, or smooth; on its parent or at full size for export.
+#include <new>
+#include <optional>
+
+#include "control/swivex.h"
+#include "core/rotation_stretch.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/smooth_picture.h"
+
+namespace swivex {
+
+TSize TSwivex::PreferredSize() const {
+    if (diagonalSize_ == 0) {
+        return {kStartSizePixels, kStartSizePixels};
+    }
+    if (uniqueSize_) {
+        return {diagonalSize_, diagonalSize_};
+    }
+    // The size settled with the turn: a layout asks on every turn, and must never wait for
+    // (or fail on) the whole turned bitmap.
+    return {turn_.width, turn_.height};
+}
+
+void TSwivex::Paint() {
+    TCanvas& canvas = Canvas();
+    if (!TurnEmpty() && sourceBitmap_) {
+        // Computed at the destination rectangle's size in device pixels, straight onto the
+        // surface. The platform clips a control to its bounds, so nothing outside them is
+        // computed.
+        const TRect dest = canvas.ToDevice(GetDestRect());
+        PaintPicture(canvas, dest, dest.Intersected(canvas.ToDevice({0, 0, Width(), Height()})));
+    }
+    if (InState(csDesigning)) {
+        const TPenStyle pen = canvas.Pen().Style();
+        const TBrushStyle brush = canvas.Brush().Style();
+        canvas.Pen().SetStyle(psDash);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Rectangle(0, 0, Width(), Height());
+        canvas.Pen().SetStyle(pen);
+        canvas.Brush().SetStyle(brush);
+    }
+}
+
+void TSwivex::PaintTurned(TCanvas& canvas) {
+    if (TurnEmpty() || !sourceBitmap_) {
+        return;
+    }
+    const TRect dest{0, 0, turn_.width, turn_.height};
+    PaintPicture(canvas, dest, dest);
+}
+
+void TSwivex::PaintPicture(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    if (smooth_ && !smoothFailed_ && PaintSmooth(canvas, dest, shown)) {
+        return;
+    }
+    if (sourceBitmap_->HasAlpha()) {
+        PaintNearestWithAlpha(canvas, dest, shown);
+    } else {
+        PaintNearest(canvas, dest, shown);
+    }
+}
+
+void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    // The same pixels as stretching the whole turned bitmap into the destination rectangle.
+    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
+                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+    StretchedRunWriter writer(turned);
+    const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+        writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+    };
+    // Only the columns that show the picture's own pixels are made: exactly the pixels whose
+    // nearest-pixel sample falls inside the picture, so nothing of it is lost and the fill
+    // never shows. A transparent picture's fill is also its key: its own keyed pixels show
+    // through as well.
+    const TCanvas::SeeThrough shownPart{
+        turn_.transparent ? std::optional<uint32_t>(PixelFromColor(turn_.fill & 0xFFFFFF)) : std::nullopt,
+        TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); })};
+    canvas.DrawDeviceRuns(shown, make, &shownPart);
+}
+
+bool TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    const SmoothPicture picture = SmoothPictureOf(*sourceBitmap_);
+    try {
+        // Every change of the source or of what is see-through in it (the Transparent flag
+        // and the key notify as picture changes) makes the source again, which drops the
+        // halvings.
+        if (!pyramid_) {
+            pyramid_ = std::make_unique<SmoothPyramid>(picture);
+        }
+        // Laid over what lies beneath: the rim blends by coverage and see-through pixels keep
+        // it, so no outline clip is needed.
+        const SmoothTurn turned(picture, *pyramid_, turn_.angle,
+                                {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+        canvas.BlendDeviceRuns(
+            shown,
+            [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+                turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+            },
+            TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.CoveredColumns(row); }),
+            TCanvas::Runs::Alongside); // each row stands alone: a second processor may take half
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Nothing was laid yet: every allocation comes before the first run. A paint must
+        // neither throw nor try again on every repaint; the owner hears of it once.
+        pyramid_.reset();
+        smoothFailed_ = true;
+        if (OnSmoothFailed) {
+            OnSmoothFailed(this);
+        }
+        return false;
+    }
+}
+
+void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown) {
+    // The exact nearest-pixel turn, its uncovered corners fully see-through, each pixel laid
+    // over what lies beneath by its own alpha.
+    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, 0,
+                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+    canvas.BlendDeviceRuns(
+        shown,
+        [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
+            turned.WriteRun(y - dest.Top, begin - dest.Left, end - dest.Left, out);
+            PremultiplyPixels(out, static_cast<std::size_t>(end - begin));
+        },
+        TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); }));
+}
+
+} // namespace swivex
