@@ -5,11 +5,22 @@
 #include <memory>
 
 #include "control/image_picture.h"
+#include "core/rotation_stretch.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/smooth_picture.h"
+#include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
 
 namespace swivex {
+
+QStringList PictureFileSuffixes() {
+    QStringList suffixes;
+    for (const std::string& extension : PictureFileExtensions(GraphicFileFormats())) {
+        suffixes << QString::fromStdString(extension);
+    }
+    return suffixes;
+}
 
 SwivexHost::SwivexHost(RepaintRequest repaint) : TWinControl(nullptr), repaint_(std::move(repaint)) {
     swivex_ = new TSwivex(this); // owned: the host's destructor destroys it
@@ -28,8 +39,6 @@ void SwivexHost::PaintOn(QImage& image, const TRect& area) {
     if (clip.Empty() || image.format() != QImage::Format_ARGB32_Premultiplied) {
         return;
     }
-    // The canvas writes 0xFF into the fourth byte of every pixel it sets, so what the
-    // control paints is opaque and the rest stays see-through.
     TCanvas canvas(image);
     const TRect device = canvas.ToDevice(clip).Intersected({0, 0, image.width(), image.height()});
     for (int32_t y = device.Top; y < device.Bottom; ++y) {
@@ -39,22 +48,99 @@ void SwivexHost::PaintOn(QImage& image, const TRect& area) {
     PaintControls(canvas, clip);
 }
 
-bool SwivexHost::SetColor(const QColor& color) {
-    const TColor value = ColorOfQColor(color);
-    if (!color.isValid() || (!swivex_->ParentColor() && value == swivex_->Color())) {
-        return false;
+namespace {
+
+QImage NewImage(const RotatedSize& size, QImage::Format format) {
+    QImage image(size.width, size.height, format);
+    if (image.isNull()) {
+        throw EOutOfMemory(size.width, size.height);
     }
-    swivex_->SetColor(value);
-    return true;
+    image.fill(0u);
+    return image;
 }
 
-void SwivexHost::LayPictureAgain() {
-    // The control lays a copied picture on its colour only when the picture changes.
-    const TGraphic* g = swivex_->Picture().Graphic();
-    if (g && !dynamic_cast<const TBitmap*>(g)) {
-        const std::unique_ptr<TGraphic> same = g->Clone();
-        swivex_->Picture().SetGraphic(same.get());
+// The nearest turn at full size in straight ARGB32, so a picture's own alpha comes out as it
+// went in: the pixels that sample the picture, see-through where it is (its alpha, or its
+// key), 0 in the corners.
+QImage NearestTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size) {
+    QImage image = NewImage(size, QImage::Format_ARGB32);
+    const SmoothPicture see = SmoothPictureOf(source);
+    const StretchedTurn turned(source.Pixels(), angle, 0, {size.width, size.height, {0, 0, size.width, size.height}});
+    for (int32_t y = 0; y < size.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        const auto [first, second] = turned.PictureColumns(y);
+        if (first >= second) {
+            continue;
+        }
+        turned.WriteRun(y, first, second, row + first);
+        if (see.alpha == PictureAlpha::Straight) {
+            continue; // already as the picture holds it
+        }
+        for (int32_t x = first; x < second; ++x) {
+            const bool keyed = see.alpha == PictureAlpha::ColourKey && (row[x] & 0x00FFFFFFu) == see.key;
+            row[x] = keyed ? 0 : row[x] | 0xFF000000u;
+        }
     }
+    return image;
+}
+
+} // namespace
+
+QImage SwivexHost::TurnedImage() const {
+    const RotatedSize size = swivex_->TurnedSize();
+    const TBitmap* source = swivex_->SourceBitmap();
+    if (size.width == 0 || size.height == 0 || !source) {
+        return QImage();
+    }
+    if (!swivex_->Smooth()) {
+        return NearestTurnedImage(*source, swivex_->Angle(), size);
+    }
+    // The smooth turn's own form is premultiplied.
+    QImage image = NewImage(size, QImage::Format_ARGB32_Premultiplied);
+    TCanvas canvas(image);
+    swivex_->PaintTurned(canvas);
+    QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    if (straight.isNull()) {
+        throw EOutOfMemory(size.width, size.height);
+    }
+    return straight;
+}
+
+SwivexHost::Change SwivexHost::SetAngle(long double degrees) {
+    const long double before = swivex_->Angle();
+    Change change;
+    change.error = FailureOf([&] { swivex_->SetAngle(degrees); });
+    change.changed = swivex_->Angle() != before;
+    return change;
+}
+
+SwivexHost::Change SwivexHost::SetTransparent(bool on) {
+    Change change;
+    if (on == swivex_->Transparent()) {
+        return change;
+    }
+    change.error = FailureOf([&] { swivex_->SetTransparent(on); });
+    change.changed = swivex_->Transparent() == on;
+    return change;
+}
+
+SwivexHost::Change SwivexHost::SetBackgroundColor(const QColor& color) {
+    Change change;
+    const TColor value = ColorOfQColor(color);
+    if (!color.isValid() || (!swivex_->ParentColor() && value == swivex_->Color())) {
+        return change;
+    }
+    swivex_->SetColor(value);
+    change.changed = true;
+    // The control lays a copied picture on its colour only when the picture changes.
+    change.error = FailureOf([&] {
+        const TGraphic* g = swivex_->Picture().Graphic();
+        if (g && !dynamic_cast<const TBitmap*>(g)) {
+            const std::unique_ptr<TGraphic> same = g->Clone();
+            swivex_->Picture().SetGraphic(same.get());
+        }
+    });
+    return change;
 }
 
 void SwivexHost::InvalidateRect(const TRect& clientRect) {

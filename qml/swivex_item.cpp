@@ -2,8 +2,6 @@
 
 #include "control/image_picture.h"
 #include "platform/errors.h"
-#include "platform/graphics/rotate_bitmap.h"
-#include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
 #include "qml/swivex_item_p.h"
 
@@ -13,6 +11,12 @@ SwivexItem::SwivexItem(QQuickItem* parent) : QQuickItem(parent), parts_(std::mak
     setFlag(ItemHasContents);
     parts_->host = std::make_unique<swivex::SwivexHost>([this](const TRect&) { ScheduleRepaint(); });
     parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
+    parts_->Swivex().OnSmoothFailed = [this](swivex::TObject*) {
+        // Said once, after the polish that met it; the picture is shown by nearest pixel.
+        QMetaObject::invokeMethod(
+            this, [] { qWarning("SwivexItem: out of memory: the picture is shown without smoothing"); },
+            Qt::QueuedConnection);
+    };
     // QQuickItem's smooth chooses the control's turn; it starts off here, so an item that
     // does not set it shows the exact nearest-pixel turn.
     setSmooth(false);
@@ -24,6 +28,7 @@ SwivexItem::~SwivexItem() {
     parts_->watcher.reset(); // a load still running ends unheard
     parts_->alive = false;   // the control's last invalidations ask nothing of the scene
     parts_->Swivex().OnRotation = nullptr;
+    parts_->Swivex().OnSmoothFailed = nullptr;
 }
 
 QUrl SwivexItem::source() const { return parts_->source; }
@@ -34,26 +39,20 @@ bool SwivexItem::center() const { return parts_->Swivex().Center(); }
 bool SwivexItem::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
 bool SwivexItem::transparent() const { return parts_->Swivex().Transparent(); }
 QColor SwivexItem::backgroundColor() const { return swivex::QColorOfColor(parts_->Swivex().Color()); }
-bool SwivexItem::interactive() const { return parts_->interactive; }
+bool SwivexItem::interactive() const { return parts_->input.Interactive(); }
 SwivexItem::Status SwivexItem::status() const { return parts_->status; }
 QString SwivexItem::errorString() const { return parts_->error; }
 bool SwivexItem::asynchronous() const { return parts_->asynchronous; }
 int SwivexItem::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
 
-QStringList SwivexItem::pictureFileSuffixes() const {
-    QStringList suffixes;
-    for (const std::string& extension : swivex::PictureFileExtensions(swivex::GraphicFileFormats())) {
-        suffixes << QString::fromStdString(extension);
-    }
-    return suffixes;
-}
+QStringList SwivexItem::pictureFileSuffixes() const { return swivex::PictureFileSuffixes(); }
 
 void SwivexItem::setAngle(qreal degrees) { SetExactAngle(degrees); }
 
 void SwivexItem::SetExactAngle(long double degrees) {
-    const long double before = parts_->Swivex().Angle();
-    Guarded([&] { parts_->Swivex().SetAngle(degrees); });
-    if (parts_->Swivex().Angle() != before) {
+    const swivex::SwivexHost::Change change = parts_->host->SetAngle(degrees);
+    Reported(change.error);
+    if (change.changed) {
         UpdateImplicitSize();
         emit angleChanged();
     }
@@ -85,26 +84,32 @@ void SwivexItem::setUniqueSize(bool on) {
 }
 
 void SwivexItem::setTransparent(bool on) {
-    if (on == transparent()) return;
-    // A bitmap picture is rebuilt with the new flag, which can fail like any rebuild.
-    Guarded([&] { parts_->Swivex().SetTransparent(on); });
-    if (transparent() == on) {
+    const swivex::SwivexHost::Change change = parts_->host->SetTransparent(on);
+    Reported(change.error);
+    if (change.changed) {
         emit transparentChanged();
     }
 }
 
 void SwivexItem::setBackgroundColor(const QColor& color) {
-    if (!parts_->host->SetColor(color)) {
-        return;
+    const swivex::SwivexHost::Change change = parts_->host->SetBackgroundColor(color);
+    Reported(change.error);
+    if (change.changed) {
+        emit backgroundColorChanged();
     }
-    Guarded([&] { parts_->host->LayPictureAgain(); });
-    emit backgroundColorChanged();
 }
 
 void SwivexItem::setAsynchronous(bool on) {
     if (on == parts_->asynchronous) return;
     parts_->asynchronous = on;
     emit asynchronousChanged();
+}
+
+bool SwivexItem::Reported(const std::optional<QString>& error) {
+    if (error) {
+        SetStatus(Error, *error);
+    }
+    return !error;
 }
 
 void SwivexItem::SetStatus(Status status, const QString& error) {
@@ -129,21 +134,8 @@ void SwivexItem::PictureInstalled() {
 }
 
 void SwivexItem::UpdateImplicitSize() {
-    // As SwivexWidget's size hint: the diagonal square, the turned picture's size, or the
-    // control's starting size without a picture.
-    const swivex::TSwivex& s = parts_->Swivex();
-    QSizeF size(swivex::TSwivex::kStartSizePixels, swivex::TSwivex::kStartSizePixels);
-    if (s.DiagonalSize() != 0 && s.UniqueSize()) {
-        size = QSizeF(s.DiagonalSize(), s.DiagonalSize());
-    } else if (s.DiagonalSize() != 0 && s.SourceBitmap()) {
-        try {
-            const swivex::RotatedSize turned = swivex::RotatedBitmapSize(*s.SourceBitmap(), s.Angle());
-            size = QSizeF(turned.width, turned.height);
-        } catch (const swivex::EPlatformError&) {
-            // The control refused this turn already and said so.
-        }
-    }
-    setImplicitSize(size.width(), size.height());
+    const swivex::TSize size = parts_->Swivex().PreferredSize();
+    setImplicitSize(size.Width, size.Height);
 }
 
 void SwivexItem::componentComplete() {

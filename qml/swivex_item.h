@@ -23,6 +23,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class SwivexItem : public QQuickItem {
     Q_OBJECT
@@ -120,6 +121,8 @@ private:
     struct Loaded;
     template <class F>
     bool Guarded(F&& change);
+    // Status Error with the error, if any; true when there was none.
+    bool Reported(const std::optional<QString>& error);
     void SetExactAngle(long double degrees);
     // Reads source on any thread; the error's message instead of a picture when it fails.
     static std::shared_ptr<Loaded> Read(const QUrl& source);

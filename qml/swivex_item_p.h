@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
+#include <utility>
 
 #include "control/swivex_host.h"
-#include "core/drag_angle.h"
+#include "control/turn_input.h"
 #include "platform/errors.h"
 #include "qml/swivex_item.h"
 
@@ -28,9 +28,7 @@ struct SwivexItem::Parts {
     bool alive = true;       // false while the item is destroyed: no more repaints
     bool repaint = true;     // the control changed since image was painted
     bool newTexture = true;  // image changed since the scene graph took it
-    swivex::DragTurn drag;
-    bool dragging = false;
-    bool interactive = false;
+    swivex::TurnInput input;
     QUrl source;
     Status status = Null;
     QString error;
@@ -46,13 +44,5 @@ struct SwivexItem::Parts {
 // instead of reaching Qt, and false.
 template <class F>
 bool SwivexItem::Guarded(F&& change) {
-    try {
-        change();
-        return true;
-    } catch (const swivex::EPlatformError& e) {
-        SetStatus(Error, QString::fromUtf8(e.what()));
-    } catch (const std::bad_alloc&) {
-        SetStatus(Error, QStringLiteral("Out of memory"));
-    }
-    return false;
+    return Reported(swivex::FailureOf(std::forward<F>(change)));
 }

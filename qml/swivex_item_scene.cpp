@@ -117,51 +117,48 @@ QSGNode* SwivexItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 }
 
 void SwivexItem::setInteractive(bool on) {
-    if (on == parts_->interactive) return;
-    parts_->interactive = on;
-    parts_->dragging = false;
+    if (on == interactive()) return;
+    parts_->input.SetInteractive(on);
     setAcceptedMouseButtons(on ? Qt::LeftButton : Qt::NoButton);
     setActiveFocusOnTab(on);
     emit interactiveChanged();
 }
 
 void SwivexItem::mousePressEvent(QMouseEvent* event) {
-    if (!parts_->interactive || event->button() != Qt::LeftButton) {
+    const QSize area(LogicalWidth(), LogicalHeight());
+    if (!parts_->input.Press(event->button(), event->position().toPoint(), area, parts_->Swivex().Angle())) {
         QQuickItem::mousePressEvent(event);
         return;
     }
     forceActiveFocus(Qt::MouseFocusReason);
-    const QPoint p = event->position().toPoint();
-    parts_->drag.Start(LogicalWidth(), LogicalHeight(), p.x(), p.y(), parts_->Swivex().Angle());
-    parts_->dragging = true;
     event->accept();
 }
 
 void SwivexItem::mouseMoveEvent(QMouseEvent* event) {
-    if (!parts_->dragging) {
+    const QSize area(LogicalWidth(), LogicalHeight());
+    const std::optional<long double> angle = parts_->input.Move(event->position().toPoint(), area);
+    if (!angle) {
         QQuickItem::mouseMoveEvent(event);
         return;
     }
-    const QPoint p = event->position().toPoint();
-    SetExactAngle(parts_->drag.AngleAt(LogicalWidth(), LogicalHeight(), p.x(), p.y()));
+    SetExactAngle(*angle);
     event->accept();
 }
 
 void SwivexItem::mouseReleaseEvent(QMouseEvent* event) {
-    if (!parts_->dragging || event->button() != Qt::LeftButton) {
+    if (!parts_->input.Release(event->button())) {
         QQuickItem::mouseReleaseEvent(event);
         return;
     }
-    parts_->dragging = false;
     event->accept();
 }
 
 void SwivexItem::keyPressEvent(QKeyEvent* event) {
-    const int step = parts_->interactive ? swivex::KeyTurnDegrees(event->key()) : 0;
-    if (step == 0) {
+    const std::optional<long double> angle = parts_->input.Key(event->key(), parts_->Swivex().Angle());
+    if (!angle) {
         QQuickItem::keyPressEvent(event);
         return;
     }
-    SetExactAngle(parts_->Swivex().Angle() + step);
+    SetExactAngle(*angle);
     event->accept();
 }

@@ -10,18 +10,16 @@
 #include <QStyleOptionFocusRect>
 
 #include <cmath>
-#include <new>
+#include <utility>
 
 #include "control/image_picture.h"
 #include "control/swivex_host.h"
 #include "control/turn_input.h"
 #include "core/device_pixels.h"
-#include "core/drag_angle.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region_qt.h"
-#include "platform/pictures/file_types.h"
 #include "platform/pictures/picture.h"
 
 using swivex::PixelSurface;
@@ -33,48 +31,32 @@ namespace {
 
 TRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-// The bitmap's pixels as an opaque top-down image; EOutOfMemory when Qt cannot hold them.
-QImage OpaqueImageOf(const swivex::TBitmap& bitmap) {
-    if (bitmap.Empty()) {
-        return QImage();
-    }
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    if (image.isNull()) {
-        throw swivex::EOutOfMemory(bitmap.Width(), bitmap.Height());
-    }
-    for (int32_t y = 0; y < bitmap.Height(); ++y) {
-        const uint32_t* from = bitmap.ScanLine(y);
-        auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int32_t x = 0; x < bitmap.Width(); ++x) {
-            to[x] = from[x] | 0xFF000000u;
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 struct SwivexWidget::Parts {
     std::unique_ptr<swivex::SwivexHost> host;
     QImage buffer; // the widget's size; the control paints here, Qt copies it to the screen
-    swivex::DragTurn drag;
-    bool dragging = false;
-    bool interactive = false;
+    swivex::TurnInput input;
 
     swivex::TSwivex& Swivex() const { return host->Swivex(); }
 };
 
 template <class F>
 bool SwivexWidget::Guarded(F&& change) {
-    try {
-        change();
-        return true;
-    } catch (const swivex::EPlatformError& e) {
-        emit errorOccurred(QString::fromUtf8(e.what()));
-    } catch (const std::bad_alloc&) {
-        emit errorOccurred(QStringLiteral("Out of memory"));
+    return Reported(swivex::FailureOf(std::forward<F>(change)));
+}
+
+bool SwivexWidget::Reported(const std::optional<QString>& error) {
+    if (error) {
+        emit errorOccurred(*error);
     }
-    return false;
+    return !error;
+}
+
+void SwivexWidget::ReportLater(const QString& message) {
+    // After the paint that met it: a receiver may show a dialog, which must not run inside
+    // a paint. Dropped with the widget.
+    QMetaObject::invokeMethod(this, [this, message] { emit errorOccurred(message); }, Qt::QueuedConnection);
 }
 
 SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_unique<Parts>()) {
@@ -82,11 +64,15 @@ SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_
         update(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
     });
     parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
+    parts_->Swivex().OnSmoothFailed = [this](swivex::TObject*) {
+        ReportLater(QStringLiteral("Out of memory: the picture is shown without smoothing"));
+    };
     parts_->host->SetClientSize(width(), height());
 }
 
 SwivexWidget::~SwivexWidget() {
     parts_->Swivex().OnRotation = nullptr; // no signal from a widget being destroyed
+    parts_->Swivex().OnSmoothFailed = nullptr;
 }
 
 double SwivexWidget::angle() const { return static_cast<double>(parts_->Swivex().Angle()); }
@@ -97,16 +83,10 @@ bool SwivexWidget::center() const { return parts_->Swivex().Center(); }
 bool SwivexWidget::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
 bool SwivexWidget::transparent() const { return parts_->Swivex().Transparent(); }
 bool SwivexWidget::smooth() const { return parts_->Swivex().Smooth(); }
-bool SwivexWidget::interactive() const { return parts_->interactive; }
+bool SwivexWidget::interactive() const { return parts_->input.Interactive(); }
 int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
 
-QStringList SwivexWidget::pictureFileSuffixes() {
-    QStringList suffixes;
-    for (const std::string& extension : swivex::PictureFileExtensions(swivex::GraphicFileFormats())) {
-        suffixes << QString::fromStdString(extension);
-    }
-    return suffixes;
-}
+QStringList SwivexWidget::pictureFileSuffixes() { return swivex::PictureFileSuffixes(); }
 
 QColor SwivexWidget::backgroundColor() const { return swivex::QColorOfColor(parts_->Swivex().Color()); }
 
@@ -120,30 +100,21 @@ QPixmap SwivexWidget::pixmap() const { return QPixmap::fromImage(picture()); }
 QImage SwivexWidget::turnedPicture() const {
     QImage image;
     // Guarded signals errorOccurred, which changes nothing the caller can see of the widget.
-    const_cast<SwivexWidget*>(this)->Guarded([&] { image = OpaqueImageOf(parts_->Swivex().RotatedBitmap()); });
+    const_cast<SwivexWidget*>(this)->Guarded([&] { image = parts_->host->TurnedImage(); });
     return image;
 }
 
 QSize SwivexWidget::sizeHint() const {
-    const swivex::TSwivex& s = parts_->Swivex();
-    if (s.DiagonalSize() == 0) {
-        return {swivex::TSwivex::kStartSizePixels, swivex::TSwivex::kStartSizePixels};
-    }
-    if (s.UniqueSize()) {
-        return {s.DiagonalSize(), s.DiagonalSize()};
-    }
-    // The size settled with the turn: a layout asks on every turn, and must never wait for
-    // (or fail on) the whole turned bitmap.
-    const swivex::RotatedSize turned = s.TurnedSize();
-    return {turned.width, turned.height};
+    const swivex::TSize size = parts_->Swivex().PreferredSize();
+    return {size.Width, size.Height};
 }
 
 void SwivexWidget::setAngle(double degrees) { setExactAngle(degrees); }
 
 void SwivexWidget::setExactAngle(long double degrees) {
-    const long double before = exactAngle();
-    Guarded([&] { parts_->Swivex().SetAngle(degrees); });
-    if (exactAngle() != before) {
+    const swivex::SwivexHost::Change change = parts_->host->SetAngle(degrees);
+    Reported(change.error);
+    if (change.changed) {
         if (!uniqueSize()) {
             AfterSizeChange();
         }
@@ -177,10 +148,9 @@ void SwivexWidget::setUniqueSize(bool on) {
 }
 
 void SwivexWidget::setTransparent(bool on) {
-    if (on == transparent()) return;
-    // A bitmap picture is rebuilt with the new flag, which can fail like any rebuild.
-    Guarded([&] { parts_->Swivex().SetTransparent(on); });
-    if (transparent() == on) {
+    const swivex::SwivexHost::Change change = parts_->host->SetTransparent(on);
+    Reported(change.error);
+    if (change.changed) {
         emit transparentChanged(on);
     }
 }
@@ -192,11 +162,11 @@ void SwivexWidget::setSmooth(bool on) {
 }
 
 void SwivexWidget::setBackgroundColor(const QColor& color) {
-    if (!parts_->host->SetColor(color)) {
-        return;
+    const swivex::SwivexHost::Change change = parts_->host->SetBackgroundColor(color);
+    Reported(change.error);
+    if (change.changed) {
+        emit backgroundColorChanged(backgroundColor());
     }
-    Guarded([&] { parts_->host->LayPictureAgain(); });
-    emit backgroundColorChanged(backgroundColor());
 }
 
 void SwivexWidget::setPicture(const QImage& image) {
@@ -224,9 +194,8 @@ bool SwivexWidget::loadPicture(const QString& path) {
 }
 
 void SwivexWidget::setInteractive(bool on) {
-    if (on == parts_->interactive) return;
-    parts_->interactive = on;
-    parts_->dragging = false;
+    if (on == interactive()) return;
+    parts_->input.SetInteractive(on);
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
     update();
     emit interactiveChanged(on);
@@ -278,58 +247,20 @@ StraightTarget StraightTargetOf(QPainter& painter, qreal ratio) {
 
 void SwivexWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
     const QRect area = event->rect() & rect();
-    if (const StraightTarget target = StraightTargetOf(painter, ratio); target.image) {
-        // Straight into the pixels the painter writes: the picture's opaque pixels replace
-        // what Qt put beneath the widget (its parent's background), the see-through ones
-        // leave it, as blending a buffer that is transparent there would, without the buffer,
-        // its clearing or the blend. Written through constBits: bits() would detach a shared
-        // image away from the memory the painter holds.
-        QImage& image = *target.image;
-        PixelSurface surface;
-        surface.topRow = const_cast<uint8_t*>(image.constBits());
-        surface.strideBytes = image.bytesPerLine();
-        surface.width = image.width();
-        surface.height = image.height();
-        surface.fourthByte = 0xFF000000u;
-        surface.deviceOffset = {-target.at.x(), -target.at.y()}; // device coordinates from the widget's corner
-        Guarded([&] {
-            TCanvas canvas(surface);
-            canvas.SetDeviceScale(ratio);
-            // Only what Qt asked for: the painter's system clip (its own device pixels), or
-            // else the dirty rectangle.
-            const QRegion systemClip = painter.paintEngine()->systemClip();
-            const TRegion visible = systemClip.isEmpty()
-                                        ? TRegion::FromRect(canvas.ToDevice(RectOf(area)))
-                                        : swivex::RegionFromQRegion(systemClip.translated(-target.at));
-            canvas.SetSystemClip(&visible);
-            parts_->host->PaintControls(canvas, RectOf(area));
-        });
-    } else {
-        // The picture is computed at device resolution: a buffer of the widget's size in
-        // device pixels that says its ratio, so Qt copies it one to one.
-        QImage& buffer = parts_->buffer;
-        const QSize deviceSize(static_cast<int>(swivex::DeviceEdge(width(), ratio)),
-                               static_cast<int>(swivex::DeviceEdge(height(), ratio)));
-        if (buffer.size() != deviceSize) {
-            buffer = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
-        }
-        if (buffer.isNull()) {
-            return; // no memory for the widget's pixels: nothing can be shown
-        }
-        buffer.setDevicePixelRatio(ratio);
-        Guarded([&] { parts_->host->PaintOn(buffer, RectOf(area)); });
-        if (ratio == 1.0) {
-            painter.drawImage(area.topLeft(), buffer, area);
+    // A paint never throws into Qt and never reports while it runs: a receiver may show a
+    // dialog, which must not run inside a paint.
+    const std::optional<QString> error = swivex::FailureOf([&] {
+        if (const StraightTarget target = StraightTargetOf(painter, devicePixelRatioF()); target.image) {
+            PaintStraight(painter, *target.image, target.at, area);
         } else {
-            painter.save();
-            painter.setClipRect(area);
-            painter.drawImage(QPointF(0, 0), buffer);
-            painter.restore();
+            PaintBuffered(painter, area);
         }
+    });
+    if (error) {
+        ReportLater(*error);
     }
-    if (parts_->interactive && hasFocus()) {
+    if (interactive() && hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
         frame.backgroundColor = palette().color(QPalette::Window);
@@ -337,42 +268,86 @@ void SwivexWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
+void SwivexWidget::PaintStraight(QPainter& painter, QImage& image, QPoint at, const QRect& area) {
+    // Straight into the pixels the painter writes: the picture's opaque pixels replace what
+    // Qt put beneath the widget (its parent's background), the see-through ones leave it, as
+    // blending a buffer that is transparent there would, without the buffer, its clearing or
+    // the blend. Written through constBits: bits() would detach a shared image away from the
+    // memory the painter holds.
+    PixelSurface surface;
+    surface.topRow = const_cast<uint8_t*>(image.constBits());
+    surface.strideBytes = image.bytesPerLine();
+    surface.width = image.width();
+    surface.height = image.height();
+    surface.fourthByte = 0xFF000000u;
+    surface.deviceOffset = {-at.x(), -at.y()}; // device coordinates from the widget's corner
+    TCanvas canvas(surface);
+    canvas.SetDeviceScale(devicePixelRatioF());
+    // Only what Qt asked for: the painter's system clip (its own device pixels), or else the
+    // dirty rectangle.
+    const QRegion systemClip = painter.paintEngine()->systemClip();
+    const TRegion visible = systemClip.isEmpty() ? TRegion::FromRect(canvas.ToDevice(RectOf(area)))
+                                                 : swivex::RegionFromQRegion(systemClip.translated(-at));
+    canvas.SetSystemClip(&visible);
+    parts_->host->PaintControls(canvas, RectOf(area));
+}
+
+void SwivexWidget::PaintBuffered(QPainter& painter, const QRect& area) {
+    // The picture is computed at device resolution: a buffer of the widget's size in device
+    // pixels that says its ratio, so Qt copies it one to one.
+    const qreal ratio = devicePixelRatioF();
+    QImage& buffer = parts_->buffer;
+    const QSize deviceSize(static_cast<int>(swivex::DeviceEdge(width(), ratio)),
+                           static_cast<int>(swivex::DeviceEdge(height(), ratio)));
+    if (buffer.size() != deviceSize) {
+        buffer = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    }
+    if (buffer.isNull()) {
+        return; // no memory for the widget's pixels: nothing can be shown
+    }
+    buffer.setDevicePixelRatio(ratio);
+    parts_->host->PaintOn(buffer, RectOf(area));
+    if (ratio == 1.0) {
+        painter.drawImage(area.topLeft(), buffer, area);
+    } else {
+        painter.save();
+        painter.setClipRect(area);
+        painter.drawImage(QPointF(0, 0), buffer);
+        painter.restore();
+    }
+}
 void SwivexWidget::mousePressEvent(QMouseEvent* event) {
-    if (!parts_->interactive || event->button() != Qt::LeftButton) {
+    if (!parts_->input.Press(event->button(), event->position().toPoint(), size(), exactAngle())) {
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPoint p = event->position().toPoint();
-    parts_->drag.Start(width(), height(), p.x(), p.y(), exactAngle());
-    parts_->dragging = true;
     event->accept();
 }
 
 void SwivexWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!parts_->dragging) {
+    const std::optional<long double> angle = parts_->input.Move(event->position().toPoint(), size());
+    if (!angle) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const QPoint p = event->position().toPoint();
-    setExactAngle(parts_->drag.AngleAt(width(), height(), p.x(), p.y()));
+    setExactAngle(*angle);
     event->accept();
 }
 
 void SwivexWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (!parts_->dragging || event->button() != Qt::LeftButton) {
+    if (!parts_->input.Release(event->button())) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    parts_->dragging = false;
     event->accept();
 }
 
 void SwivexWidget::keyPressEvent(QKeyEvent* event) {
-    const int step = parts_->interactive ? swivex::KeyTurnDegrees(event->key()) : 0;
-    if (step == 0) {
+    const std::optional<long double> angle = parts_->input.Key(event->key(), exactAngle());
+    if (!angle) {
         QWidget::keyPressEvent(event);
         return;
     }
-    setExactAngle(exactAngle() + step);
+    setExactAngle(*angle);
     event->accept();
 }

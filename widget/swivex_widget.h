@@ -10,7 +10,9 @@
 //
 // Errors (a file that cannot be read, a picture beyond the control's limits) never escape
 // into Qt's event loop: the call that met them leaves the previous picture and angle as
-// they were and errorOccurred carries the message.
+// they were and errorOccurred carries the message. A paint never reports while it runs:
+// what it met (the smooth turn short of memory, shown by nearest pixel instead) is reported
+// once, after it.
 
 #include <QColor>
 #include <QImage>
@@ -20,6 +22,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+
+class QPainter;
 
 class SwivexWidget : public QWidget {
     Q_OBJECT
@@ -60,14 +65,14 @@ public:
     QColor backgroundColor() const;
     bool interactive() const;
 
-    // The picture in bitmap form (a copied picture as laid on backgroundColor); null when
-    // there is none.
+    // The picture in bitmap form (a copied picture without alpha as laid on backgroundColor;
+    // one with alpha as ARGB32); null when there is none.
     QImage picture() const;
     // The picture as a pixmap (null when there is none).
     QPixmap pixmap() const;
-    // The picture turned by the angle at its full size, the control's turned bitmap as a
-    // top-down image; null without a picture, or when memory runs out (errorOccurred says
-    // so). Made on first use after a turn and kept until the next one.
+    // The picture turned by the angle at its full size as the widget shows it (nearest or
+    // smooth), with the picture's alpha and see-through corners, as ARGB32; null without a
+    // picture, or when memory runs out (errorOccurred says so).
     QImage turnedPicture() const;
     // The picture's diagonal in whole pixels; 0 without a picture.
     int diagonalSize() const;
@@ -97,8 +102,8 @@ public Q_SLOTS:
     // is laid on, and the colour a QImage's translucent pixels are blended with when it is
     // set. A current picture that is not a bitmap is laid on the new colour at once.
     void setBackgroundColor(const QColor& color);
-    // A null image removes the picture. An image with an alpha channel is blended onto
-    // backgroundColor, since the control's pixels have no alpha.
+    // A null image removes the picture. An image with an alpha channel keeps it: the picture
+    // is laid over what lies behind the widget.
     void setPicture(const QImage& image);
     // As setPicture with the pixmap's image.
     void setPixmap(const QPixmap& pixmap);
@@ -139,9 +144,18 @@ protected:
 
 private:
     struct Parts;
+    // Runs change; false, with errorOccurred, when it failed.
     template <class F>
     bool Guarded(F&& change);
+    // errorOccurred with the error, if any; true when there was none.
+    bool Reported(const std::optional<QString>& error);
+    // errorOccurred once control is back in the event loop.
+    void ReportLater(const QString& message);
     void AfterSizeChange();
+    // The widget's pixels straight into the image the painter writes (at: the device pixel
+    // of the widget's corner), or through a buffer of the widget's size.
+    void PaintStraight(QPainter& painter, QImage& image, QPoint at, const QRect& area);
+    void PaintBuffered(QPainter& painter, const QRect& area);
 
     std::unique_ptr<Parts> parts_;
 };

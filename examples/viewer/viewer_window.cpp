@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPainter>
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -169,10 +170,17 @@ bool ViewerWindow::saveTurnedPicture(const QString& path) {
         return false;
     }
     fileInHand_ = path;
-    const QImage turned = swivex_->turnedPicture(); // errorOccurred names the file on failure
+    QImage turned = swivex_->turnedPicture(); // errorOccurred names the file on failure
     fileInHand_.clear();
     if (turned.isNull()) {
         return false;
+    }
+    if (format == "jpeg") {
+        // No alpha in JPEG: what shows through is what the window shows behind the picture.
+        QImage flat(turned.size(), QImage::Format_RGB32);
+        flat.fill(swivex_->palette().color(QPalette::Window));
+        QPainter(&flat).drawImage(0, 0, turned);
+        turned = std::move(flat);
     }
     QSaveFile file(path);
     QImageWriter writer(&file, format);

@@ -171,10 +171,7 @@ TEST_F(ViewerTest, SaveWritesTheTurnedPictureAtFullSize) {
     window.swivex()->setPicture(PatternImage(width, height));
     window.swivex()->setAngle(30);
     window.resize(300, 300); // the widget shows it smaller than the turned picture
-    TSwivex control(nullptr);
-    control.Picture().SetGraphic(PatternBitmap(width, height).get());
-    control.SetAngle(30);
-    const QImage expected = control.RotatedBitmap().ToQImage();
+    const QImage expected = TurnedPattern(width, height, 30);
     const QString path = Path("turned.png");
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -182,9 +179,10 @@ TEST_F(ViewerTest, SaveWritesTheTurnedPictureAtFullSize) {
     old.close();
 
     ASSERT_TRUE(window.saveTurnedPicture(path));
-    const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QImage saved(path);
+    EXPECT_TRUE(saved.hasAlphaChannel()) << "the corners are see-through";
     ASSERT_EQ(saved.size(), expected.size());
-    EXPECT_EQ(FirstDifference(saved, expected), "");
+    EXPECT_EQ(FirstArgbDifference(saved, expected), "");
 
     ASSERT_TRUE(window.saveTurnedPicture(Path("turned.JPEG")));
     QImageReader jpeg(Path("turned.JPEG"));

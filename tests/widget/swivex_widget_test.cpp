@@ -197,7 +197,7 @@ TEST(WidgetSizeHint, IsTheTurnedSizeWithoutMakingTheTurnedBitmap) {
 
 // The turned picture is the control's whole turned bitmap, at every angle asked, whatever
 // the widget's size; without a picture there is none.
-TEST(WidgetTurnedPicture, IsTheControlsTurnedBitmapAtFullSize) {
+TEST(WidgetTurnedPicture, IsThePictureAsShownAtFullSizeWithSeeThroughCorners) {
     SwivexWidget w;
     w.resize(20, 20);
     QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
@@ -209,11 +209,57 @@ TEST(WidgetTurnedPicture, IsTheControlsTurnedBitmapAtFullSize) {
         w.setExactAngle(angle);
         control.SetAngle(angle);
         const QImage turned = w.turnedPicture();
-        const QImage expected = control.RotatedBitmap().ToQImage();
-        ASSERT_EQ(turned.size(), expected.size()) << static_cast<double>(angle);
-        EXPECT_EQ(FirstDifference(turned, expected), "") << static_cast<double>(angle);
+        EXPECT_EQ(turned.format(), QImage::Format_ARGB32);
+        const QImage expected = TurnedPattern(41, 23, angle);
+        ASSERT_EQ(turned.size(), control.RotatedBitmap().ToQImage().size()) << static_cast<double>(angle);
+        EXPECT_EQ(FirstArgbDifference(turned, expected), "") << static_cast<double>(angle);
     }
     EXPECT_EQ(errors.count(), 0);
+}
+
+// A picture with alpha keeps it, and smooth on gives the smooth turn: at angle 0 the picture
+// itself, turned a rim whose pixels are partly covered.
+TEST(WidgetTurnedPicture, KeepsAlphaAndFollowsSmooth) {
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            picture.setPixel(x, y, qRgba(200, 40 + x, 10 * y % 256, (x * 17 + y * 5) % 256));
+        }
+    }
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "nearest");
+        SwivexWidget w;
+        w.resize(50, 50);
+        w.setSmooth(smooth);
+        w.setPicture(picture);
+        // Smooth pixels are premultiplied, so their colour under a low alpha comes back only
+        // as closely as premultiplied storage holds it.
+        const QImage same = w.turnedPicture();
+        EXPECT_EQ(FirstArgbDifference(smooth ? same.convertToFormat(QImage::Format_ARGB32_Premultiplied) : same,
+                                      smooth ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied) : picture),
+                  "");
+        w.setAngle(30);
+        const QImage turned = w.turnedPicture();
+        EXPECT_EQ(qAlpha(turned.pixel(0, 0)), 0); // the corners the turn adds
+        EXPECT_EQ(qAlpha(turned.pixel(turned.width() - 1, turned.height() - 1)), 0);
+    }
+    // Opaque: the nearest turn's rim is opaque or see-through, the smooth one's partly covered.
+    for (const bool smooth : {false, true}) {
+        SwivexWidget w;
+        w.resize(50, 50);
+        w.setSmooth(smooth);
+        w.setPicture(PatternImage(41, 23));
+        w.setAngle(30);
+        const QImage turned = w.turnedPicture();
+        int partial = 0;
+        for (int y = 0; y < turned.height(); ++y) {
+            for (int x = 0; x < turned.width(); ++x) {
+                const int a = qAlpha(turned.pixel(x, y));
+                partial += a != 0 && a != 255;
+            }
+        }
+        EXPECT_EQ(partial > 0, smooth);
+    }
 }
 
 struct LoadErrorCase {

@@ -10,6 +10,7 @@
 
 #include "control/swivex.h"
 #include "tests/control/swivex_fixtures.h"
+#include "tests/core/reference_rotation.h"
 #include "widget/swivex_widget.h"
 
 namespace swivex::test {
@@ -109,6 +110,37 @@ inline std::string FirstDifference(const QImage& a, const QImage& b) {
         }
     }
     return "";
+}
+
+// The same with alpha compared too, both taken as straight ARGB32.
+inline std::string FirstArgbDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return "sizes differ";
+    }
+    const QImage sa = a.convertToFormat(QImage::Format_ARGB32), sb = b.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (sa.pixel(x, y) != sb.pixel(x, y)) {
+                return QString("%1,%2: %3 vs %4").arg(x).arg(y).arg(sa.pixel(x, y), 8, 16, QChar('0')).arg(sb.pixel(x, y), 8, 16, QChar('0')).toStdString();
+            }
+        }
+    }
+    return "";
+}
+
+// The pattern picture of w x h turned by angle at full size as the nearest turn shows it:
+// opaque where a pixel samples the picture, see-through elsewhere.
+inline QImage TurnedPattern(int32_t w, int32_t h, long double angle) {
+    const PixelBuffer32 turned = reference::RotatePixels(PatternBitmap(w, h)->Pixels(), angle, 0);
+    const PixelBuffer32 inside = reference::TurnedInside(w, h, angle);
+    QImage image(turned.width, turned.height, QImage::Format_ARGB32);
+    for (int32_t y = 0; y < turned.height; ++y) {
+        for (int32_t x = 0; x < turned.width; ++x) {
+            const int32_t row = turned.height - 1 - y;
+            image.setPixel(x, y, inside.at(x, row) ? 0xFF000000u | turned.at(x, row) : 0u);
+        }
+    }
+    return image;
 }
 
 inline QString FixturePath(const char* relative) {
