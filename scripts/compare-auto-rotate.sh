@@ -7,42 +7,39 @@
 #   scripts/compare-auto-rotate.sh PICTURE [SECONDS]
 # BUILD=dir picks the build (default build, with -DSWIVEX_BENCH=ON).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-export PICTURE=$(realpath "$1") SECONDS_RUN=${2:-10} BUILD=$(realpath "${BUILD:-build}") PERF=${PERF:-0}
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -euo pipefail
-  share() { # pid name
-    local t0 t1 c0 c1
-    c0=$(awk "{print \$14 + \$15}" /proc/$1/stat); t0=$(date +%s.%N)
-    sleep "$SECONDS_RUN"
-    c1=$(awk "{print \$14 + \$15}" /proc/$1/stat); t1=$(date +%s.%N)
-    awk -v c=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" -v n="$2" \
-      "BEGIN { printf \"%-28s %5.1f %% of one core\n\", n, 100 * c / hz / (t1 - t0) }"
-  }
-  window() { # title
-    for _ in $(seq 300); do
-      wid=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1 || true)
-      [ -n "$wid" ] && { echo "$wid"; return; }
-      sleep 0.1
-    done
-    echo "no window titled \"$1\"" >&2; exit 1
-  }
-  "$BUILD/demo/swivex-demo" "$PICTURE" & pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  wid=$(window "TSwivex Demo")
+source "$(dirname "$0")/lib/window.sh"
+
+main() {
+  cd "$(dirname "$0")/.."
+  export PICTURE=$(realpath "$1") SECONDS_RUN=${2:-10} BUILD=$(realpath "${BUILD:-build}") PERF=${PERF:-0}
+  in_virtual_x 1024x768x24 compare
+}
+
+# The processor share of the program started last over SECONDS_RUN, printed after NAME.
+share() {
+  local name=$1 t0 t1 c0 c1
+  c0=$(processor_ticks "$window_pid"); t0=$(date +%s.%N)
+  sleep "$SECONDS_RUN"
+  c1=$(processor_ticks "$window_pid"); t1=$(date +%s.%N)
+  awk -v c=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" -v n="$name" \
+    'BEGIN { printf "%-28s %5.1f %% of one core\n", n, 100 * c / hz / (t1 - t0) }'
+}
+
+compare() {
+  start_window "TSwivex Demo" "$BUILD/demo/swivex-demo" "$PICTURE"
   sleep 6 # a large photo takes a moment to decode
-  xdotool mousemove --window "$wid" 15 153 click 1 # Auto Rotate
+  xdotool mousemove --window "$window_id" 15 153 click 1 # Auto Rotate
   sleep 1
-  recorder=""
+  local recorder=""
   if [ "$PERF" = 1 ]; then
-    perf record -g -o perf-demo.data -p $pid -- sleep "$SECONDS_RUN" >/dev/null 2>&1 & recorder=$!
+    perf record -g -o perf-demo.data -p "$window_pid" -- sleep "$SECONDS_RUN" >/dev/null 2>&1 &
+    recorder=$!
   fi
-  share $pid "demo (TSwivex)"
-  [ -z "$recorder" ] || wait $recorder
-  kill $pid; wait $pid 2>/dev/null || true
-  "$BUILD/bench/demo/demo_painter_window" "$PICTURE" & pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  window "QPainter Demo" >/dev/null
+  share "demo (TSwivex)"
+  [ -z "$recorder" ] || wait "$recorder"
+  start_window "QPainter Demo" "$BUILD/bench/demo/demo_painter_window" "$PICTURE"
   sleep 6
-  share $pid "QPainter window"
-'
+  share "QPainter window"
+}
+
+run_script "$@"

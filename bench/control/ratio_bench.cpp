@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/demo_area.h"
+#include "bench/support/pictures.h"
+#include "bench/support/qt_support.h"
 #include "control/swivex.h"
-#include "platform/components/win_control.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
@@ -24,38 +26,17 @@
 namespace swivex {
 namespace {
 
-constexpr int32_t kAreaWidth = 723, kAreaHeight = 652;
+using bench::kAreaHeight;
+using bench::kAreaWidth;
 
 enum PictureKind : int64_t { kRocket, kBalloon, kPhoto };
-
-class Host : public TWinControl {
-public:
-    Host() : TWinControl(nullptr) { SetBounds(0, 0, kAreaWidth, kAreaHeight); }
-    void InvalidateRect(const TRect&) override {}
-};
-
-// A photo-like picture: smooth gradients with grain, so no run of pixels repeats.
-std::unique_ptr<TBitmap> Photo(int32_t width, int32_t height) {
-    PixelBuffer32 px;
-    px.width = width;
-    px.height = height;
-    px.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t grain = (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u) >> 29;
-            px.at(x, y) = ((x * 255 / width + grain) & 0xFF) << 16 | ((y * 255 / height + grain) & 0xFF) << 8 |
-                          (((x + y) * 127 / (width + height) + grain) & 0xFF);
-        }
-    }
-    return TBitmap::FromPixels(std::move(px));
-}
 
 void Load(TSwivex& control, PictureKind kind) {
     switch (kind) {
     case kRocket: control.Picture().LoadFromFile(SWIVEX_SOURCE_DIR "/demo/pictures/rocket.bmp"); break;
     case kBalloon: control.Picture().LoadFromFile(SWIVEX_SOURCE_DIR "/demo/pictures/balloon.jpg"); break;
     case kPhoto: {
-        const auto photo = Photo(6000, 4000);
+        const auto photo = TBitmap::FromPixels(bench::GrainPhoto(6000, 4000));
         control.Picture().SetGraphic(photo.get()); // the picture holds a copy
         break;
     }
@@ -63,16 +44,12 @@ void Load(TSwivex& control, PictureKind kind) {
 }
 
 struct Scene {
-    Host host;
-    TSwivex* control = new TSwivex(&host);
+    bench::StandInParent host;
+    TSwivex* control = &bench::AddFirstPicture(host);
     QImage surface;
     long double angle = 0;
 
     Scene(PictureKind kind, double ratio) {
-        control->SetParent(&host);
-        control->SetAlign(alClient);
-        control->SetProportional(true);
-        control->SetCenter(true);
         Load(*control, kind);
         surface = QImage(static_cast<int>(std::floor(kAreaWidth * ratio + 0.5)),
                          static_cast<int>(std::floor(kAreaHeight * ratio + 0.5)), QImage::Format_RGB32);

@@ -13,18 +13,18 @@
 #include <QImage>
 #include <QPainter>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/core/turn_map.h"
+#include "bench/support/demo_area.h"
+#include "bench/support/pictures.h"
+#include "bench/support/side_by_side.h"
+#include "bench/support/qt_support.h"
+#include "bench/support/turn_map.h"
 #include "control/swivex.h"
 #include "core/smooth_turn.h"
-#include "platform/components/win_control.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
@@ -32,7 +32,8 @@
 namespace swivex {
 namespace {
 
-constexpr int32_t kAreaWidth = 723, kAreaHeight = 652;
+using bench::kAreaHeight;
+using bench::kAreaWidth;
 
 struct PictureSize {
     int32_t width, height;
@@ -40,46 +41,19 @@ struct PictureSize {
 constexpr PictureSize kPictures[] = {{655, 649}, {1920, 1080}, {6000, 4000}};
 constexpr PictureSize kLargest = kPictures[2];
 
-class Host : public TWinControl {
-public:
-    Host() : TWinControl(nullptr) { SetBounds(0, 0, kAreaWidth, kAreaHeight); }
-    void InvalidateRect(const TRect&) override {}
-};
-
-// Smooth gradients with grain, so no run of pixels repeats.
-PixelBuffer32 Photo(PictureSize size) {
-    PixelBuffer32 px;
-    px.width = size.width;
-    px.height = size.height;
-    px.pixels = AllocatePixels(size.width, size.height);
-    for (int32_t y = 0; y < size.height; ++y) {
-        for (int32_t x = 0; x < size.width; ++x) {
-            const uint32_t grain = (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u) >> 29;
-            px.at(x, y) = ((x * 255 / size.width + grain) & 0xFF) << 16 |
-                          ((y * 255 / size.height + grain) & 0xFF) << 8 |
-                          (((x + y) * 127 / (size.width + size.height) + grain) & 0xFF);
-        }
-    }
-    return px;
-}
-
 enum class Sampling { Nearest, Smooth };
 
 // The control as the demo's first picture: filling the area, Proportional and Center on.
 struct Scene {
-    Host host;
-    TSwivex* control = new TSwivex(&host);
+    bench::StandInParent host;
+    TSwivex* control = &bench::AddFirstPicture(host);
     TBitmap surface;
     long double angle = 0;
 
     Scene(PictureSize size, Sampling sampling) {
-        control->SetParent(&host);
-        control->SetAlign(alClient);
-        control->SetProportional(true);
-        control->SetCenter(true);
         control->SetSmooth(sampling == Sampling::Smooth);
         {
-            auto picture = TBitmap::FromPixels(Photo(size));
+            auto picture = TBitmap::FromPixels(bench::GrainPhoto(size.width, size.height));
             control->Picture().SetGraphic(picture.get()); // the control's picture holds a copy
         }
         surface.SetSize(kAreaWidth, kAreaHeight);
@@ -165,7 +139,8 @@ void BM_SmoothTurnRuns(benchmark::State& state) {
 
 // The prefilter, made once per picture when smooth turning starts.
 void BM_BuildPyramid(benchmark::State& state) {
-    const PixelBuffer32 pixels = Photo(SizeOf(state));
+    const PictureSize size = SizeOf(state);
+    const PixelBuffer32 pixels = bench::GrainPhoto(size.width, size.height);
     const SmoothPicture picture{&pixels, PictureAlpha::Opaque, 0};
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -201,71 +176,45 @@ BENCHMARK(BM_SmoothTurnRuns)->Apply(PictureArgs);
 BENCHMARK(BM_NearestStep)->Apply(LargestArgs);
 BENCHMARK(BM_BuildPyramid)->Apply(LargestArgs);
 
-// The console table, then the medians side by side.
-class SideBySideReporter : public benchmark::ConsoleReporter {
-public:
-    // Colour only on a terminal, so a saved run reads as plain text.
-    SideBySideReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Figures& f = figures_[run.run_name.function_name + "/" + run.run_name.args];
-            f.ms = run.GetAdjustedRealTime();
-            f.cpuMs = run.GetAdjustedCPUTime();
-            for (const char* name : {"pyramid_MiB", "of_picture"}) {
-                const auto c = run.counters.find(name);
-                if (c != run.counters.end()) f.counters[name] = c->second.value;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto find = [&](const char* function, PictureSize p) -> const Figures* {
-            const auto f = figures_.find(std::string(function) + "/w:" + std::to_string(p.width) +
-                                         "/h:" + std::to_string(p.height));
-            return f != figures_.end() ? &f->second : nullptr;
-        };
-        std::printf("\nMedian step in the 723 x 652 area, ms (processor time of the process in brackets):\n");
-        std::printf("%-12s %18s %18s %10s %18s %18s\n", "picture", "smooth", "QPainter smooth", "Qt/ours",
-                    "SmoothTurn runs", "nearest");
-        for (const PictureSize& p : kPictures) {
-            const Figures* smooth = find("BM_SmoothStep", p);
-            const Figures* qt = find("BM_QPainterSmoothStep", p);
-            const Figures* runs = find("BM_SmoothTurnRuns", p);
-            const Figures* nearest = find("BM_NearestStep", p);
-            auto cell = [](const Figures* f) {
-                char text[32] = "-";
-                if (f) std::snprintf(text, sizeof text, "%.3f (%.3f)", f->ms, f->cpuMs);
-                return std::string(text);
-            };
-            std::printf("%5d x %-4d  %18s %18s %10.2f %18s %18s\n", p.width, p.height, cell(smooth).c_str(),
-                        cell(qt).c_str(), smooth && qt ? qt->ms / smooth->ms : 0.0, cell(runs).c_str(),
-                        cell(nearest).c_str());
-        }
-        if (const Figures* pyramid = find("BM_BuildPyramid", kLargest)) {
-            std::printf("SmoothPyramid of %d x %d: %.1f ms (processor %.1f ms), %.1f MiB = %.3f of the picture's "
-                        "bytes\n",
-                        kLargest.width, kLargest.height, pyramid->ms, pyramid->cpuMs,
-                        pyramid->counters.at("pyramid_MiB"), pyramid->counters.at("of_picture"));
-        }
-    }
+std::string Key(const char* function, PictureSize p) {
+    return std::string(function) + "/w:" + std::to_string(p.width) + "/h:" + std::to_string(p.height);
+}
 
-private:
-    struct Figures {
-        double ms = 0, cpuMs = 0;
-        std::map<std::string, double> counters;
+// Real time with the processor time of the process in brackets.
+std::string Times(const bench::Figures* f) {
+    if (!f) return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f (%.3f)", f->realTime, f->cpuTime);
+    return text;
+}
+
+// The medians side by side: a row per picture, ours and QPainter's smooth step first.
+void Closing(const bench::Results& results) {
+    bench::Table table;
+    using F = const bench::RowFigures&;
+    table.columns = {
+        bench::LabelColumn("picture", 12),
+        bench::FigureColumn("smooth", 18, [](F f) { return Times(f[0]); }),
+        bench::FigureColumn("QPainter smooth", 18, [](F f) { return Times(f[1]); }),
+        bench::FigureColumn("Qt/ours", 10, [](F f) { return bench::Ratio(f[1], f[0]); }),
+        bench::FigureColumn("SmoothTurn runs", 18, [](F f) { return Times(f[2]); }),
+        bench::FigureColumn("nearest", 18, [](F f) { return Times(f[3]); }),
     };
-    std::map<std::string, Figures> figures_;
-};
+    for (const PictureSize& p : kPictures) {
+        table.rows.push_back({{bench::SizeLabel(p.width, p.height)},
+                              {Key("BM_SmoothStep", p), Key("BM_QPainterSmoothStep", p), Key("BM_SmoothTurnRuns", p),
+                               Key("BM_NearestStep", p)}});
+    }
+    std::printf("\nMedian step in the 723 x 652 area, ms (processor time of the process in brackets):\n");
+    bench::Print(table, results);
+    if (const bench::Figures* pyramid = results.Find(Key("BM_BuildPyramid", kLargest))) {
+        std::printf("SmoothPyramid of %d x %d: %.1f ms (processor %.1f ms), %.1f MiB = %.3f of the picture's bytes\n",
+                    kLargest.width, kLargest.height, pyramid->realTime, pyramid->cpuTime,
+                    pyramid->Counter("pyramid_MiB"), pyramid->Counter("of_picture"));
+    }
+}
 
 } // namespace
 } // namespace swivex
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    swivex::SideBySideReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return swivex::bench::RunSideBySide(argc, argv, swivex::Closing); }

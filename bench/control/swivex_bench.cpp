@@ -19,12 +19,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/demo_area.h"
+#include "bench/support/pictures.h"
+#include "bench/support/side_by_side.h"
+#include "bench/support/qt_support.h"
 #include "control/swivex.h"
-#include "platform/components/win_control.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
@@ -32,29 +34,13 @@
 namespace swivex {
 namespace {
 
-constexpr int32_t kAreaWidth = 723, kAreaHeight = 652;
+using bench::kAreaHeight;
+using bench::kAreaWidth;
 
 struct PictureSize {
     int32_t width, height;
 };
 constexpr PictureSize kPictures[] = {{246, 294}, {655, 649}, {1920, 1080}, {4000, 3000}, {6000, 4000}};
-
-class Host : public TWinControl {
-public:
-    Host() : TWinControl(nullptr) { SetBounds(0, 0, kAreaWidth, kAreaHeight); }
-    void InvalidateRect(const TRect&) override {}
-};
-
-std::unique_ptr<TBitmap> NoisePicture(int32_t width, int32_t height) {
-    PixelBuffer32 px;
-    px.width = width;
-    px.height = height;
-    px.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < px.pixels.size(); ++i) {
-        px.pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
-    }
-    return TBitmap::FromPixels(std::move(px));
-}
 
 long MinorFaults() {
     rusage usage{};
@@ -75,19 +61,15 @@ long StatusKiB(const char* field) {
 
 // The control as the demo's first picture: filling the area, Proportional and Center on.
 struct Scene {
-    Host host;
-    TSwivex* control = new TSwivex(&host);
+    bench::StandInParent host;
+    TSwivex* control = &bench::AddFirstPicture(host);
     TBitmap surface;
     long double angle = 0;
 
     Scene(PictureSize size, bool transparent) {
-        control->SetParent(&host);
-        control->SetAlign(alClient);
-        control->SetProportional(true);
-        control->SetCenter(true);
         control->SetTransparent(transparent);
         {
-            auto picture = NoisePicture(size.width, size.height);
+            auto picture = TBitmap::FromPixels(bench::HashNoise(size.width, size.height));
             control->Picture().SetGraphic(picture.get()); // the control's picture holds a copy
         }
         surface.SetSize(kAreaWidth, kAreaHeight);
@@ -178,64 +160,49 @@ void BM_ResidentOverTenThousandSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentOverTenThousandSteps)->Args({655, 649})->Args({6000, 4000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The console table, then the closing table from the medians of the same run.
-class StepReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Figures& f = figures_[run.run_name.function_name + "/" + run.run_name.args];
-            f.ms = run.GetAdjustedRealTime();
-            f.cpuMs = run.GetAdjustedCPUTime();
-            const auto faults = run.counters.find("faults_per_step");
-            const auto rss = run.counters.find("rss_KiB");
-            f.faults = faults != run.counters.end() ? faults->second.value : 0;
-            f.rssKiB = rss != run.counters.end() ? rss->second.value : 0;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto copy = figures_.find("BM_MemcpyOfTheFrame/");
-        if (copy == figures_.end() || copy->second.ms <= 0) return;
-        // On a shared machine the processor time is the steadier figure; both are given.
-        std::printf("\nmemcpy of the 723 x 652 frame: %.3f ms (processor time %.3f ms)\n", copy->second.ms,
-                    copy->second.cpuMs);
-        std::printf("%-12s %-12s %10s %10s %10s %10s %10s %14s %10s %10s %10s\n", "picture", "mode", "step ms",
-                    "% of 10ms", "x memcpy", "cpu ms", "x memcpy", "faults/step", "RSS KiB", "Qt ms", "Qt/step");
-        for (const PictureSize& p : kPictures) {
-            for (const char* mode : {"Opaque", "Transparent"}) {
-                const std::string key = std::string("BM_Step") + mode + "/" + std::to_string(p.width) + "/" +
-                                        std::to_string(p.height);
-                const auto f = figures_.find(key);
-                if (f == figures_.end()) continue;
-                const auto qt = figures_.find(std::string("BM_QtStep") + mode + "/" + std::to_string(p.width) + "/" +
-                                              std::to_string(p.height));
-                const double qtMs = qt != figures_.end() ? qt->second.ms : 0;
-                std::printf("%5d x %-4d  %-12s %10.3f %10.1f %10.2f %10.3f %10.2f %14.2f %10.0f %10.3f %10.2f\n",
-                            p.width, p.height, mode, f->second.ms, f->second.ms * 10.0,
-                            f->second.ms / copy->second.ms, f->second.cpuMs, f->second.cpuMs / copy->second.cpuMs,
-                            f->second.faults, f->second.rssKiB, qtMs, qtMs / f->second.ms);
-            }
-        }
-        std::printf("peak resident size of the process: %ld KiB (a 6000 x 4000 picture decodes to %d KiB)\n",
-                    StatusKiB("VmHWM:"), 6000 * 4000 * 4 / 1024);
-    }
+std::string Key(const std::string& function, PictureSize p) {
+    return function + "/" + std::to_string(p.width) + "/" + std::to_string(p.height);
+}
 
-private:
-    struct Figures {
-        double ms = 0, cpuMs = 0, faults = 0, rssKiB = 0;
+// The closing table from the medians of the same run: a row per picture and mode, ours and
+// Qt's step first, the frame's memcpy third.
+void Closing(const bench::Results& results) {
+    const bench::Figures* copy = results.Find("BM_MemcpyOfTheFrame");
+    if (!copy || copy->realTime <= 0) return;
+    // On a shared machine the processor time is the steadier figure; both are given.
+    std::printf("\nmemcpy of the 723 x 652 frame: %.3f ms (processor time %.3f ms)\n", copy->realTime,
+                copy->cpuTime);
+    using bench::Clock;
+    using bench::FigureColumn;
+    using bench::Number;
+    using F = const bench::RowFigures&;
+    bench::Table table;
+    table.columns = {
+        bench::LabelColumn("picture", 12, 0),
+        bench::LabelColumn("mode", 12, 1),
+        FigureColumn("step ms", 10, [](F f) { return bench::Time(f[0], "%.3f"); }),
+        FigureColumn("% of 10ms", 10, [](F f) { return Number("%.1f", f[0]->realTime * 10.0); }),
+        FigureColumn("x memcpy", 10, [](F f) { return bench::Ratio(f[0], f[2]); }),
+        FigureColumn("cpu ms", 10, [](F f) { return bench::Time(f[0], "%.3f", Clock::Processor); }),
+        FigureColumn("x memcpy", 10, [](F f) { return bench::Ratio(f[0], f[2], Clock::Processor); }),
+        FigureColumn("faults/step", 14, [](F f) { return Number("%.2f", f[0]->Counter("faults_per_step")); }),
+        FigureColumn("RSS KiB", 10, [](F f) { return Number("%.0f", f[0]->Counter("rss_KiB")); }),
+        FigureColumn("Qt ms", 10, [](F f) { return bench::Time(f[1], "%.3f"); }),
+        FigureColumn("Qt/step", 10, [](F f) { return bench::Ratio(f[1], f[0]); }),
     };
-    std::map<std::string, Figures> figures_;
-};
+    for (const PictureSize& p : kPictures) {
+        for (const char* mode : {"Opaque", "Transparent"}) {
+            table.rows.push_back({{bench::SizeLabel(p.width, p.height), mode},
+                                  {Key(std::string("BM_Step") + mode, p), Key(std::string("BM_QtStep") + mode, p),
+                                   "BM_MemcpyOfTheFrame"}});
+        }
+    }
+    bench::Print(table, results);
+    std::printf("peak resident size of the process: %ld KiB (a 6000 x 4000 picture decodes to %d KiB)\n",
+                StatusKiB("VmHWM:"), 6000 * 4000 * 4 / 1024);
+}
 
 } // namespace
 } // namespace swivex
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    swivex::StepReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return swivex::bench::RunSideBySide(argc, argv, swivex::Closing); }

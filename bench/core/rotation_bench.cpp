@@ -5,15 +5,14 @@
 //
 //   core_rotation_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/pictures.h"
+#include "bench/support/side_by_side.h"
 #include "core/rotation.h"
 #include "tests/core/reference_rotation.h"
 
@@ -34,18 +33,6 @@ const Workload kWorkloads[] = {
     {"655x649@1", 655, 649, 1},
 };
 
-PixelBuffer32 NoisePicture(int32_t width, int32_t height) {
-    PixelBuffer32 p;
-    p.width = width;
-    p.height = height;
-    p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    std::mt19937 rng(12345);
-    for (uint32_t& px : p.pixels) {
-        px = rng();
-    }
-    return p;
-}
-
 size_t OutputPixels(const Workload& w) {
     const FixedRotation f = ComputeFixedRotation(w.angleDegrees);
     const RotatedSize s = ComputeRotatedSize(w.width, w.height, f.sin16, f.cos16);
@@ -59,7 +46,7 @@ void SetRate(benchmark::State& state, size_t outputPixels) {
 }
 
 void BM_Rotate(benchmark::State& state, const Workload& w) {
-    const PixelBuffer32 source = NoisePicture(w.width, w.height);
+    const PixelBuffer32 source = bench::HashNoise(w.width, w.height);
     for (auto _ : state) {
         PixelBuffer32 turned = RotatePixels(source, w.angleDegrees, 0);
         benchmark::DoNotOptimize(turned.pixels.data());
@@ -68,7 +55,7 @@ void BM_Rotate(benchmark::State& state, const Workload& w) {
 }
 
 void BM_Plain(benchmark::State& state, const Workload& w) {
-    const PixelBuffer32 source = NoisePicture(w.width, w.height);
+    const PixelBuffer32 source = bench::HashNoise(w.width, w.height);
     for (auto _ : state) {
         PixelBuffer32 turned = reference::RotatePixels(source, w.angleDegrees, 0);
         benchmark::DoNotOptimize(turned.pixels.data());
@@ -86,74 +73,40 @@ void BM_Memcpy(benchmark::State& state, const Workload& w) {
     SetRate(state, pixels);
 }
 
-// Prints the usual table, then the ratios of each workload from this run's own figures.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") {
-                    medianNs_[name] = run.GetAdjustedRealTime();
-                }
-            } else {
-                Mean& m = meanNs_[name];
-                m.sum += run.GetAdjustedRealTime();
-                ++m.count;
-            }
-        }
+double OutputMegapixels(const std::string& workload) {
+    for (const Workload& w : kWorkloads) {
+        if (workload == w.name) return static_cast<double>(OutputPixels(w)) / 1e6;
     }
+    return 0;
+}
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-14s %8s %10s %10s %10s %9s %12s %9s\n", "workload", "out Mpx",
-                    "rotate ms", "Mpx/s", "memcpy ms", "x memcpy", "plain x mcp", "speed-up");
-        for (const Workload& w : kWorkloads) {
-            const double rotate = TimeOf(std::string("Rotate/") + w.name);
-            const double copy = TimeOf(std::string("Memcpy/") + w.name);
-            const double plain = TimeOf(std::string("Plain/") + w.name);
-            if (rotate <= 0 || copy <= 0) {
-                continue;
-            }
-            const double megapixels = static_cast<double>(OutputPixels(w)) / 1e6;
-            std::printf("%-14s %8.3f %10.3f %10.1f %10.3f %9.2f %12s %9s\n", w.name, megapixels,
-                        rotate / 1e6, megapixels / (rotate / 1e9), copy / 1e6, rotate / copy, plain > 0 ? Fixed(plain / copy).c_str() : "-",
-                        plain > 0 ? Fixed(plain / rotate).c_str() : "-");
-        }
-    }
-
-private:
-    struct Mean {
-        double sum = 0;
-        int count = 0;
+// After the usual table, the ratios of each workload from this run's own figures: a row per
+// workload, the rotation first, the memcpy second, the plain loop third. Times in nanoseconds.
+void Closing(const bench::Results& results) {
+    using bench::FigureColumn;
+    using bench::Ratio;
+    using F = const bench::RowFigures&;
+    bench::Table table;
+    table.columns = {
+        bench::LabelColumn("workload", 14),
+        {"out Mpx", 8, [](const bench::Row& row, F) { return bench::Number("%.3f", OutputMegapixels(row.labels[0])); }},
+        FigureColumn("rotate ms", 10, [](F f) { return bench::Number("%.3f", f[0]->realTime / 1e6); }),
+        {"Mpx/s", 10,
+         [](const bench::Row& row, F f) {
+             return bench::Number("%.1f", OutputMegapixels(row.labels[0]) / (f[0]->realTime / 1e9));
+         }},
+        FigureColumn("memcpy ms", 10, [](F f) { return bench::Number("%.3f", f[1] ? f[1]->realTime / 1e6 : 0, f[1]); }),
+        FigureColumn("x memcpy", 9, [](F f) { return Ratio(f[0], f[1]); }),
+        FigureColumn("plain x mcp", 12, [](F f) { return Ratio(f[2], f[1]); }),
+        FigureColumn("speed-up", 9, [](F f) { return Ratio(f[2], f[0]); }),
     };
-
-    static std::string Fixed(double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", v);
-        return text;
+    for (const Workload& w : kWorkloads) {
+        const std::string name = w.name;
+        table.rows.push_back({{name}, {"Rotate/" + name, "Memcpy/" + name, "Plain/" + name}});
     }
-
-    // Nanoseconds per iteration: the median when repetitions ran, else the mean.
-    double TimeOf(const std::string& name) const {
-        if (auto it = medianNs_.find(name); it != medianNs_.end()) {
-            return it->second;
-        }
-        if (auto it = meanNs_.find(name); it != meanNs_.end() && it->second.count > 0) {
-            return it->second.sum / it->second.count;
-        }
-        return 0;
-    }
-
-    std::map<std::string, double> medianNs_;
-    std::map<std::string, Mean> meanNs_;
-};
+    std::printf("\n");
+    bench::Print(table, results);
+}
 
 } // namespace
 } // namespace swivex
@@ -172,12 +125,5 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kNanosecond)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunSideBySide(argc, argv, Closing);
 }

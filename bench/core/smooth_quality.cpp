@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/core/turn_map.h"
+#include "bench/support/pictures.h"
+#include "bench/support/turn_map.h"
 #include "core/rotation_stretch.h"
 #include "core/smooth_turn.h"
 
@@ -33,107 +34,6 @@ constexpr int32_t kPictureWidth = 640, kPictureHeight = 480;
 constexpr int kSamplesPerSide = 16;
 // An enlarged destination is measured in a window of at most this side around its middle.
 constexpr int32_t kMaxWindowSide = 480;
-
-// splitmix64: the same numbers on every platform, unlike the standard distributions.
-struct Random {
-    uint64_t state;
-    uint64_t Next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; } // [0, 1)
-};
-
-PixelBuffer32 Blank(int32_t width, int32_t height) {
-    PixelBuffer32 px;
-    px.width = width;
-    px.height = height;
-    px.pixels = AllocatePixels(width, height, 0);
-    return px;
-}
-
-uint32_t Grey(bool white) { return white ? 0x00FFFFFFu : 0; }
-
-PixelBuffer32 SyntheticPhoto(int32_t width, int32_t height) {
-    Random random{22};
-    struct Wave {
-        double fx, fy, phase, amplitude, gain[3];
-    };
-    std::vector<Wave> waves;
-    // Periods from the picture's width down to about 2.2 pixels, two directions each.
-    for (double period = width; period >= 2.2; period /= 1.9) {
-        for (int i = 0; i < 2; ++i) {
-            const double direction = random.Unit() * 2 * M_PI, f = 2 * M_PI / period;
-            Wave w{f * std::cos(direction), f * std::sin(direction), random.Unit() * 2 * M_PI,
-                   34 * std::pow(period / width, 0.35), {}};
-            for (double& g : w.gain) g = 0.6 + 0.6 * random.Unit();
-            waves.push_back(w);
-        }
-    }
-    struct Disc {
-        double x, y, r, colour[3];
-    };
-    std::vector<Disc> discs(7);
-    for (Disc& d : discs) {
-        d.x = random.Unit() * width;
-        d.y = random.Unit() * height;
-        d.r = (0.04 + 0.16 * random.Unit()) * width;
-        for (double& c : d.colour) c = 255 * random.Unit();
-    }
-    const double base[3][3] = {{150, 70, -30}, {110, -20, 60}, {90, 40, 50}}; // level, x slope, y slope
-    PixelBuffer32 px = Blank(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            double c[3];
-            for (int k = 0; k < 3; ++k) {
-                c[k] = base[k][0] + base[k][1] * (double(x) / width - 0.5) + base[k][2] * (double(y) / height - 0.5);
-            }
-            for (const Wave& w : waves) {
-                const double s = w.amplitude * std::sin(w.fx * x + w.fy * y + w.phase);
-                for (int k = 0; k < 3; ++k) c[k] += w.gain[k] * s;
-            }
-            for (const Disc& d : discs) {
-                if ((x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) < d.r * d.r) {
-                    for (int k = 0; k < 3; ++k) c[k] = 0.45 * c[k] + 0.55 * d.colour[k];
-                }
-            }
-            if (0.83 * x - 0.56 * y > 0.3 * width) { // a shadow with a sharp edge
-                for (double& v : c) v *= 0.5;
-            }
-            uint32_t pixel = 0;
-            for (int k = 0; k < 3; ++k) {
-                pixel = pixel << 8 | static_cast<uint32_t>(std::lround(std::clamp(c[k], 0.0, 255.0)));
-            }
-            px.at(x, y) = pixel;
-        }
-    }
-    return px;
-}
-
-PixelBuffer32 Stripes(int32_t width, int32_t height) {
-    PixelBuffer32 px = Blank(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) px.at(x, y) = Grey(x % 2 == 1);
-    }
-    return px;
-}
-
-PixelBuffer32 BinaryNoise(int32_t width, int32_t height) {
-    Random random{7};
-    PixelBuffer32 px = Blank(width, height);
-    for (uint32_t& p : px.pixels) p = Grey(random.Next() >> 63);
-    return px;
-}
-
-PixelBuffer32 Checkerboard(int32_t width, int32_t height) {
-    PixelBuffer32 px = Blank(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) px.at(x, y) = Grey((x + y) % 2 == 1);
-    }
-    return px;
-}
 
 double DecodeExact(int code) {
     const double c = code / 255.0;
@@ -414,10 +314,10 @@ int main() {
     using namespace swivex;
     const auto start = std::chrono::steady_clock::now();
 
-    const Subject photo("synthetic photo", SyntheticPhoto(kPictureWidth, kPictureHeight));
-    const Subject stripes("1-px stripes", Stripes(kPictureWidth, kPictureHeight));
-    const Subject noise("binary noise", BinaryNoise(kPictureWidth, kPictureHeight));
-    const Subject checker("1-px checkerboard", Checkerboard(kPictureWidth, kPictureHeight));
+    const Subject photo("synthetic photo", bench::SyntheticPhoto(kPictureWidth, kPictureHeight));
+    const Subject stripes("1-px stripes", bench::Stripes(kPictureWidth, kPictureHeight));
+    const Subject noise("binary noise", bench::BinaryNoise(kPictureWidth, kPictureHeight));
+    const Subject checker("1-px checkerboard", bench::Checkerboard(kPictureWidth, kPictureHeight));
 
     std::printf("Pictures %d x %d; reference %d x %d points per pixel in linear light; PSNR over R, G, B of the "
                 "interior.\n\n",

@@ -15,9 +15,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/support/demo_area.h"
+
 namespace {
 
-constexpr int kPanelWidth = 97, kAreaWidth = 723, kAreaHeight = 652;
+using swivex::bench::kAreaHeight;
+using swivex::bench::kAreaWidth;
+using swivex::bench::kPanelWidth;
 
 class PainterWindow : public QWidget {
 public:

@@ -13,11 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/demo_area.h"
+#include "bench/support/side_by_side.h"
 #include "control/swivex.h"
 #include "demo/main_window.h"
 #include "platform/widgets/timer.h"
@@ -77,7 +78,7 @@ void BM_Tick(benchmark::State& state) {
 BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_MemcpyFrame(benchmark::State& state) {
-    const std::size_t bytes = 723u * 652u * 4u;
+    const std::size_t bytes = std::size_t{swivex::bench::kAreaWidth} * swivex::bench::kAreaHeight * 4;
     std::vector<char> from(bytes, 1), to(bytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), bytes);
@@ -100,39 +101,22 @@ void BM_ResidentOverTenThousandTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentOverTenThousandTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The console table, then one line: the tick's median, that of the frame's memcpy, and
-// their ratio, from the same run.
-class TickReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            medianUs_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto tick = medianUs_.find("BM_Tick"), copy = medianUs_.find("BM_MemcpyFrame");
-        if (tick == medianUs_.end() || copy == medianUs_.end() || copy->second <= 0) return;
-        std::printf("\ntick median %.1f us (%.1f %% of the 10 ms timer interval), memcpy of the frame %.1f us, "
-                    "tick = %.2f x memcpy\n",
-                    tick->second, tick->second / 100.0, copy->second, tick->second / copy->second);
-    }
-
-private:
-    std::map<std::string, double> medianUs_;
-};
+// After the console table, one line: the tick's median, that of the frame's memcpy, and their
+// ratio, from the same run.
+void Closing(const swivex::bench::Results& results) {
+    const swivex::bench::Figures *tick = results.Find("BM_Tick"), *copy = results.Find("BM_MemcpyFrame");
+    if (!tick || !copy || copy->realTime <= 0) return;
+    std::printf("\ntick median %.1f us (%.1f %% of the 10 ms timer interval), memcpy of the frame %.1f us, "
+                "tick = %.2f x memcpy\n",
+                tick->realTime, tick->realTime / 100.0, copy->realTime, tick->realTime / copy->realTime);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TickReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int status = swivex::bench::RunSideBySide(argc, argv, Closing);
     g_window.reset();
-    return 0;
+    return status;
 }

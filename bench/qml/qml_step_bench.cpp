@@ -20,9 +20,11 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/demo_area.h"
+
 namespace {
 
-constexpr int kWidth = 723, kHeight = 652;
+constexpr int kWidth = swivex::bench::kAreaWidth, kHeight = swivex::bench::kAreaHeight;
 
 // A JPEG of the given size, made once per run; every pixel differs from its neighbours.
 QString PictureFile(int width, int height) {

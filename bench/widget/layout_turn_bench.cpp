@@ -19,22 +19,13 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/demo_area.h"
+#include "bench/support/qt_support.h"
 #include "widget/swivex_widget.h"
 
 namespace {
 
-constexpr int kWidth = 723, kHeight = 652;
-
-QImage Picture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[x] = (static_cast<uint32_t>(y * width + x) * 2654435761u) | 0xFF000000u;
-        }
-    }
-    return image;
-}
+constexpr int kWidth = swivex::bench::kAreaWidth, kHeight = swivex::bench::kAreaHeight;
 
 // What a Qt programmer writes without the control: turn, fit (shrink only) and centre.
 class PainterWidget : public QWidget {
@@ -106,7 +97,7 @@ int main(int argc, char** argv) {
     }
     std::printf("| picture | uniqueSize | SwivexWidget | QPainter | ratio |\n|---|---|---|---|---|\n");
     for (const QSize size : {QSize(655, 649), QSize(1920, 1080), QSize(6000, 4000)}) {
-        const QImage picture = Picture(size.width(), size.height());
+        const QImage picture = swivex::bench::HashNoiseImage(size.width(), size.height());
         for (const bool uniqueSize : {true, false}) {
             auto* swivex = new SwivexWidget;
             swivex->setProportional(true);

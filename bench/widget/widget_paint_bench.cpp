@@ -12,8 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/demo_area.h"
+#include "bench/support/pictures.h"
+#include "bench/support/qt_support.h"
 #include "control/swivex.h"
-#include "platform/components/win_control.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
@@ -21,26 +23,14 @@
 
 namespace {
 
-constexpr int kWidth = 723, kHeight = 652;
-
-uint32_t PicturePixel(int i) { return static_cast<uint32_t>(i) * 2654435761u; }
-
-QImage Picture655() {
-    QImage image(655, 649, QImage::Format_RGB32);
-    for (int y = 0; y < 649; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < 655; ++x) {
-            row[x] = PicturePixel(y * 655 + x) | 0xFF000000u;
-        }
-    }
-    return image;
-}
+constexpr int kWidth = swivex::bench::kAreaWidth, kHeight = swivex::bench::kAreaHeight;
+constexpr int kPictureWidth = 655, kPictureHeight = 649;
 
 void SetUp(SwivexWidget& w, bool transparent) {
     w.resize(kWidth, kHeight);
     w.setCenter(true);
     w.setTransparent(transparent);
-    w.setPicture(Picture655());
+    w.setPicture(swivex::bench::HashNoiseImage(kPictureWidth, kPictureHeight));
     w.setAngle(30);
 }
 
@@ -57,31 +47,16 @@ void WidgetPaint(benchmark::State& state, bool transparent) {
 void BM_WidgetPaintOpaque(benchmark::State& state) { WidgetPaint(state, false); }
 void BM_WidgetPaintTransparent(benchmark::State& state) { WidgetPaint(state, true); }
 
-class Host : public swivex::TWinControl {
-public:
-    Host() : TWinControl(nullptr) { SetBounds(0, 0, kWidth, kHeight); }
-    void InvalidateRect(const swivex::TRect&) override {}
-};
-
 // The same picture, flags and angle painted by TSwivex on a Qt image, as the demo's panels do.
 void ControlPaint(benchmark::State& state, bool transparent) {
     using namespace swivex;
-    Host host;
+    bench::StandInParent host;
     auto* s = new TSwivex(&host);
     s->SetParent(&host);
     s->SetBounds(0, 0, kWidth, kHeight);
     s->SetCenter(true);
     s->SetTransparent(transparent);
-    PixelBuffer32 px; // the same pixels as Picture655, bottom row first
-    px.width = 655;
-    px.height = 649;
-    px.pixels.resize(static_cast<std::size_t>(655) * 649);
-    for (int y = 0; y < 649; ++y) {
-        for (int x = 0; x < 655; ++x) {
-            px.at(x, 648 - y) = PicturePixel(y * 655 + x) & 0xFFFFFFu;
-        }
-    }
-    const std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(std::move(px));
+    const std::unique_ptr<TBitmap> bitmap = TBitmap::FromPixels(bench::HashNoise(kPictureWidth, kPictureHeight));
     s->Picture().SetGraphic(bitmap.get());
     s->SetAngle(30);
     QImage surface(kWidth, kHeight, QImage::Format_RGB32);
