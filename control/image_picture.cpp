@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
 #include "platform/graphics/color.h"
@@ -11,7 +10,8 @@ namespace swivex {
 
 namespace {
 
-// Qt's fourth byte (0xFF) is not carried over: a bitmap's fourth byte is no alpha.
+// An opaque image's fourth byte (0xFF) is not carried over: the fourth byte of a bitmap
+// without AlphaFormat afDefined is no alpha.
 constexpr uint32_t kColourBytes = 0x00FFFFFFu;
 
 // Qt reports a failed allocation with a null image; here it becomes the platform's error.
