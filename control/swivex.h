@@ -99,6 +99,8 @@ public:
     // exact nearest turn instead: once until the picture or Smooth changes. A handler only
     // queues its report; it must not paint, wait for input or throw.
     TNotifyEvent OnSmoothFailed;
+    // What a host tells its users of it.
+    static constexpr const char* kSmoothFailedMessage = "Out of memory: the picture is shown without smoothing";
 
 protected:
     void Loaded() override;

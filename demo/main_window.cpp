@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "core/rotation.h"
 #include "control/swivex.h"
@@ -11,6 +12,7 @@
 #include "demo/needle.h"
 #include "platform/application/format_settings.h"
 #include "platform/components/component_errors.h"
+#include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
 #include "platform/widgets/button.h"
@@ -157,6 +159,12 @@ void TForm1::FormCreate(TObject*) {
     CheckBox6->SetChecked(Timer1->Enabled());
     CheckBox10->SetChecked(Swivex1->Smooth());
     ShowAngle(Swivex1->Angle());
+    // Said after the paint that met it: the message box must not open inside a paint.
+    const TNotifyEvent smoothFailed = [](TObject*) {
+        QTimer::singleShot(0, [] { HandleException(EPlatformError(TSwivex::kSmoothFailedMessage)); });
+    };
+    Swivex1->OnSmoothFailed = smoothFailed;
+    Swivex2->OnSmoothFailed = smoothFailed;
 }
 
 void TForm1::CheckBox1Click(TObject*) { Swivex1->SetTransparent(CheckBox1->Checked()); }

@@ -14,8 +14,7 @@ SwivexItem::SwivexItem(QQuickItem* parent) : QQuickItem(parent), parts_(std::mak
     parts_->Swivex().OnSmoothFailed = [this](swivex::TObject*) {
         // Said once, after the polish that met it; the picture is shown by nearest pixel.
         QMetaObject::invokeMethod(
-            this, [] { qWarning("SwivexItem: out of memory: the picture is shown without smoothing"); },
-            Qt::QueuedConnection);
+            this, [] { qWarning("SwivexItem: %s", swivex::TSwivex::kSmoothFailedMessage); }, Qt::QueuedConnection);
     };
     // QQuickItem's smooth chooses the control's turn; it starts off here, so an item that
     // does not set it shows the exact nearest-pixel turn.

@@ -65,7 +65,7 @@ SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_
     });
     parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
     parts_->Swivex().OnSmoothFailed = [this](swivex::TObject*) {
-        ReportLater(QStringLiteral("Out of memory: the picture is shown without smoothing"));
+        ReportLater(QString::fromUtf8(swivex::TSwivex::kSmoothFailedMessage));
     };
     parts_->host->SetClientSize(width(), height());
 }
