@@ -16,10 +16,7 @@ LevelView ViewOf(const SmoothPicture& picture, const SmoothPyramid& pyramid, int
     view.width = px.width;
     view.height = px.height;
     view.shift = level;
-    // The halvings hold straight alpha unless the picture is opaque throughout.
-    view.alpha = level == 0 ? picture.alpha
-                 : picture.alpha == PictureAlpha::Opaque ? PictureAlpha::Opaque
-                                                          : PictureAlpha::Straight;
+    view.alpha = LevelAlpha(picture.alpha, level);
     view.key = picture.key;
     return view;
 }

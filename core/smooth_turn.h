@@ -46,13 +46,18 @@ public:
 
     // Levels above the picture itself: Level(1) is half its size, Level(Count()) the smallest.
     int32_t Count() const { return static_cast<int32_t>(levels_.size()); }
-    // Straight alpha in the fourth byte, colour sRGB-encoded; bottom row first.
+    // Colour sRGB-encoded, the fourth byte as LevelAlpha says; bottom row first.
     const PixelBuffer32& Level(int32_t k) const { return levels_[static_cast<std::size_t>(k - 1)]; }
     std::size_t Bytes() const;
 
 private:
     std::vector<PixelBuffer32> levels_;
 };
+
+// How the pixels of level `level` (0: the picture itself) of a picture whose own pixels say it
+// by `picture` tell what is see-through: the halvings hold straight alpha, but those of an
+// opaque picture stay opaque.
+PictureAlpha LevelAlpha(PictureAlpha picture, int32_t level);
 
 // sRGB and linear light in the integer forms the smooth turn uses: a 16-bit linear value
 // (0 .. 65535) per 8-bit code, and back by a 4096-entry table indexed by the top 12 bits.

@@ -93,10 +93,7 @@ inline uint32_t ReferenceSmoothPixel(const SmoothPicture& picture, const SmoothP
     }
 
     const PixelBuffer32& from = level == 0 ? p : pyramid.Level(level);
-    PictureAlpha alpha = picture.alpha;
-    if (level > 0 && alpha == PictureAlpha::ColourKey) {
-        alpha = PictureAlpha::Straight;
-    }
+    const PictureAlpha alpha = LevelAlpha(picture.alpha, level);
     // The level's coordinates are the picture's halved level times, rounding down.
     const int64_t cx = sx >> level, cy = sy >> level;
     const int64_t px = cx - box / 2, py = cy - box / 2;
