@@ -65,7 +65,8 @@ PictureAlpha LevelAlpha(PictureAlpha picture, int32_t level) {
 namespace {
 
 // One level from the one below: each pixel the premultiplied linear average of its 2 x 2
-// block (rounded), the last column and row taking the odd one left over as well.
+// block (rounded), the last column and row taking the odd one left over as well; a side of
+// one pixel stays one pixel, its blocks one pixel across.
 // The same for an opaque picture, 2 x 2 blocks inside the level: the sum of four decodes,
 // rounded to the average (as the general case gives it when every alpha is 255).
 void HalveOpaqueRow(const PixelBuffer32& below, int32_t y, int32_t count, uint32_t* out) {
@@ -112,8 +113,8 @@ uint32_t AverageBlock(const PixelBuffer32& below, PictureAlpha alpha, uint32_t k
 
 PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key) {
     PixelBuffer32 level;
-    level.width = below.width / 2;
-    level.height = below.height / 2;
+    level.width = std::max(1, below.width / 2);
+    level.height = std::max(1, below.height / 2);
     level.pixels = AllocatePixels(level.width, level.height);
     for (int32_t y = 0; y < level.height; ++y) {
         uint32_t* out = level.pixels.data() + std::size_t(y) * level.width;
@@ -136,8 +137,11 @@ SmoothPyramid::SmoothPyramid(const SmoothPicture& picture) {
         return;
     }
     CheckRotationSource(*picture.pixels);
+    if (picture.pixels->empty()) {
+        return;
+    }
     const PixelBuffer32* below = picture.pixels;
-    while (below->width >= 2 && below->height >= 2) {
+    while (below->width > 1 || below->height > 1) {
         levels_.push_back(Halve(*below, LevelAlpha(picture.alpha, Count()), picture.key));
         below = &levels_.back();
     }

@@ -132,10 +132,10 @@ __attribute__((target("avx2"))) inline __m256i Lanes(int64_t value) {
 template <int kTaps>
 __attribute__((target("avx2"))) RunLanes LanesOf(const TurnGeometry& g, const LevelView& v, const RunSetup& r) {
     RunLanes l;
-    l.nearBelowX = Lanes(g.perPixel16 - 1);
-    l.nearBelowY = Lanes(g.perPixel16 - 1);
-    l.nearAboveX = Lanes((int64_t{g.width} << 16) - g.perPixel16 + 1);
-    l.nearAboveY = Lanes((int64_t{g.height} << 16) - g.perPixel16 + 1);
+    l.nearBelowX = Lanes(g.acrossX.near16 - 1);
+    l.nearBelowY = Lanes(g.acrossY.near16 - 1);
+    l.nearAboveX = Lanes((int64_t{g.width} << 16) - g.acrossX.near16 + 1);
+    l.nearAboveY = Lanes((int64_t{g.height} << 16) - g.acrossY.near16 + 1);
     l.pastX = Lanes(v.width - kTaps + 1);
     l.pastY = Lanes(v.height - kTaps + 1);
     l.originX = Lanes(r.originX);

@@ -19,7 +19,9 @@ SmoothLevel ChooseSmoothLevel(int64_t sourcePerPixel16, int32_t levels) {
     }
     // Down to half size the picture itself is sampled bilinearly (in linear light): a box there
     // would cost more than twice the taps for a difference the eye does not see. Beyond, the
-    // level's box; a picture with no smaller level left takes the whole footprint.
+    // level's box. The halvings end at 1 x 1 after k = floor(log2(longer side)) levels, and a
+    // footprint is at most the turned size, below sqrt(2) times the longer side: under
+    // 2 sqrt(2) pixels of the last level.
     chosen.box16 = chosen.level == 0 && sourcePerPixel16 < 2 * smooth::kOne
                        ? smooth::kOne
                        : std::max<int64_t>(sourcePerPixel16 >> chosen.level, smooth::kOne);
@@ -30,46 +32,80 @@ SmoothLevel ChooseSmoothLevel(int64_t sourcePerPixel16, int32_t levels) {
 
 namespace smooth {
 
+namespace {
+
+using Wide = unsigned __int128;
+
+// floor(sqrt(v)), exactly.
+uint64_t SquareRoot(Wide v) {
+    auto x = static_cast<uint64_t>(std::sqrt(static_cast<long double>(v)));
+    while (Wide{x} * x > v) {
+        --x;
+    }
+    while (Wide{x + 1} * (x + 1) <= v) {
+        ++x;
+    }
+    return x;
+}
+
+} // namespace
+
+EdgeScale ScaleAcrossEdges(int64_t along16, int64_t across16, int32_t turnedWidth, int32_t turnedHeight,
+                           int32_t destWidth, int32_t destHeight) {
+    // The change per screen pixel is sqrt(a^2 + b^2) / (65536 destWidth destHeight) picture
+    // pixels, each term below 2^63.
+    const Wide a = Wide(static_cast<uint64_t>(std::llabs(along16)) * static_cast<uint64_t>(turnedWidth)) *
+                   static_cast<uint64_t>(destHeight);
+    const Wide b = Wide(static_cast<uint64_t>(std::llabs(across16)) * static_cast<uint64_t>(turnedHeight)) *
+                   static_cast<uint64_t>(destWidth);
+    const Wide root = std::max<uint64_t>(SquareRoot(a * a + b * b), 1);
+    const Wide area = Wide{static_cast<uint64_t>(destWidth)} * static_cast<uint64_t>(destHeight);
+    EdgeScale e;
+    e.near16 = static_cast<int64_t>(std::max<Wide>((root + area - 1) / area, 1));
+    e.screenPer32 = static_cast<int64_t>(std::min<Wide>((area << 48) / root, Wide{1} << 48));
+    return e;
+}
+
 TurnGeometry PlanGeometry(const PixelBuffer32& picture, long double angleDegrees, const StretchTarget& target,
                           int32_t levels) {
     TurnGeometry g;
     if (!std::isfinite(angleDegrees) || target.destWidth <= 0 || target.destHeight <= 0) {
         return g;
     }
-    // The nearest turn's own plan: turned size, factors and the sums of its first pixel.
-    const kernel::SamplingPlan plan = kernel::PlanTurn(picture, ComputeFixedRotation(angleDegrees), 0);
-    if (plan.outWidth == 0 || plan.outHeight == 0) {
+    // The nearest turn's own frame: its turned size and factors.
+    const FixedRotation f = ComputeFixedRotation(angleDegrees);
+    const RotatedSize turned = ComputeRotatedSize(picture.width, picture.height, f.sin16, f.cos16);
+    if (turned.width == 0 || turned.height == 0) {
         return g;
     }
     g.width = picture.width;
     g.height = picture.height;
-    g.turnedWidth = plan.outWidth;
-    g.turnedHeight = plan.outHeight;
+    g.turnedWidth = turned.width;
+    g.turnedHeight = turned.height;
     g.destWidth = target.destWidth;
     g.destHeight = target.destHeight;
-    g.firstX = plan.firstX;
-    g.firstY = plan.firstY;
-    g.sin16 = plan.sin16;
-    g.cos16 = plan.cos16;
+    g.sin16 = f.sin16;
+    g.cos16 = f.cos16;
     // Picture pixels per screen pixel: the larger of the two stretches, so neither direction
     // aliases.
-    const int64_t perX = (int64_t{plan.outWidth} << 16) / target.destWidth;
-    const int64_t perY = (int64_t{plan.outHeight} << 16) / target.destHeight;
+    const int64_t perX = (int64_t{turned.width} << 16) / target.destWidth;
+    const int64_t perY = (int64_t{turned.height} << 16) / target.destHeight;
     g.perPixel16 = std::max<int64_t>({perX, perY, 1});
     g.chosen = ChooseSmoothLevel(g.perPixel16, levels);
-    // The rim: a distance in picture pixels times this (16.16) is one in screen pixels.
-    g.screenPerPicture16 = (int64_t{1} << 32) / g.perPixel16;
+    // x moves by C per turned column and S per turned row, y by S and C.
+    g.acrossX = ScaleAcrossEdges(f.cos16, f.sin16, turned.width, turned.height, target.destWidth, target.destHeight);
+    g.acrossY = ScaleAcrossEdges(f.sin16, f.cos16, turned.width, turned.height, target.destWidth, target.destHeight);
     return g;
 }
 
 int64_t TurnedX16(const TurnGeometry& g, int32_t column) {
     const int64_t tx = ((2 * int64_t{column} + 1) * g.turnedWidth << 16) / (2 * int64_t{g.destWidth});
-    return tx - kHalf + (int64_t{g.firstX} << 16);
+    return tx - int64_t{g.turnedWidth} * kHalf;
 }
 
 int64_t TurnedY16(const TurnGeometry& g, int32_t row) {
     const int64_t tyTop = ((2 * int64_t{row} + 1) * g.turnedHeight << 16) / (2 * int64_t{g.destHeight});
-    return (int64_t{g.turnedHeight} << 16) - tyTop - kHalf + (int64_t{g.firstY} << 16);
+    return int64_t{g.turnedHeight} * kHalf - tyTop;
 }
 
 } // namespace smooth
@@ -77,9 +113,9 @@ int64_t TurnedY16(const TurnGeometry& g, int32_t row) {
 struct SmoothTurn::Impl {
     smooth::TurnGeometry g;
     smooth::LevelView level;
-    int32_t left = 0;                // the first column of the tables
-    std::vector<int64_t> columnU;    // X * C per column (32.32)
-    std::vector<int64_t> columnV;    // X * S
+    int32_t left = 0;             // the first column of the tables
+    std::vector<int64_t> columnU; // X * C per column (32.32)
+    std::vector<int64_t> columnV; // X * S
     bool avx2 = false;
 };
 
@@ -134,10 +170,10 @@ std::pair<int32_t, int32_t> SmoothTurn::CoveredColumns(int32_t row) const {
     // limits the work; the pixels come from the integer arithmetic).
     const double c = g.cos16 / 65536.0, s = g.sin16 / 65536.0;
     const double y = smooth::TurnedY16(g, row) / 65536.0;
-    const double reach = g.perPixel16 / 65536.0 + 2.0;
     double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-    // sx = W/2 + 0.5 + X*c - y*s and sy = H/2 + 0.5 + X*s + y*c, both within [-reach, side + reach].
-    auto limit = [&](double base, double slope, double side) {
+    // sx = W/2 + X*c - y*s and sy = H/2 + X*s + y*c, both within [-reach, side + reach].
+    auto limit = [&](double base, double slope, double side, const smooth::EdgeScale& across) {
+        const double reach = across.near16 / 65536.0 + 2.0;
         const double from = -reach - base, to = side + reach - base;
         if (slope == 0) {
             if (from > 0 || to < 0) {
@@ -149,15 +185,15 @@ std::pair<int32_t, int32_t> SmoothTurn::CoveredColumns(int32_t row) const {
         lo = std::max(lo, std::min(a, b));
         hi = std::min(hi, std::max(a, b));
     };
-    limit(g.width / 2 + 0.5 - y * s, c, g.width);
-    limit(g.height / 2 + 0.5 + y * c, s, g.height);
+    limit(g.width / 2.0 - y * s, c, g.width, g.acrossX);
+    limit(g.height / 2.0 + y * c, s, g.height, g.acrossY);
     if (!(lo <= hi)) {
         return {0, 0};
     }
-    // X = (i + 0.5) * NW / destWidth - 0.5 + firstX, solved for i, one column of margin.
+    // X = (i + 0.5) * NW / destWidth - NW / 2, solved for i, one column of margin.
     const double perColumn = static_cast<double>(g.turnedWidth) / g.destWidth;
-    const double first = (lo + 0.5 - g.firstX) / perColumn - 0.5 - 1;
-    const double last = (hi + 0.5 - g.firstX) / perColumn - 0.5 + 2;
+    const double first = (lo + g.turnedWidth / 2.0) / perColumn - 0.5 - 1;
+    const double last = (hi + g.turnedWidth / 2.0) / perColumn - 0.5 + 2;
     const double left = std::max<double>(columns_.Left, std::floor(first));
     const double right = std::min<double>(columns_.Right, std::ceil(last));
     if (!(left < right)) {
