@@ -185,8 +185,10 @@ TEST_P(SmoothTurnOn, PicturesThinnerThanTwoScreenPixelsAreAllRim) {
         int32_t dw, dh;
     };
     std::mt19937_64 rng(5);
+    // Strips thousands of pixels long, shrunk out of proportion, too.
     for (const Case& c : {Case{36, 2, 85.698725L, 95, 28}, Case{2, 36, 0, 10, 20}, Case{3, 40, 30, 12, 12},
-                          Case{40, 3, 7, 40, 8}, Case{300, 3, 7, 60, 60}}) {
+                          Case{40, 3, 7, 40, 8}, Case{300, 3, 7, 60, 60}, Case{3000, 1, 0, 7, 1},
+                          Case{1, 3000, 10, 40, 40}, Case{2000, 1, 30, 300, 40}}) {
         const PixelBuffer32 picture = RandomPicture(rng, c.w, c.h);
         const SmoothPicture sp{&picture, PictureAlpha::Opaque};
         const SmoothPyramid pyramid(sp);
