@@ -16,32 +16,23 @@ LevelView ViewOf(const SmoothPicture& picture, const SmoothPyramid& pyramid, int
     view.width = px.width;
     view.height = px.height;
     view.shift = level;
-    // The halvings hold straight alpha unless the picture is opaque throughout.
-    view.alpha = level == 0 ? picture.alpha
-                 : picture.alpha == PictureAlpha::Opaque ? PictureAlpha::Opaque
-                                                          : PictureAlpha::Straight;
+    view.alpha = LevelAlpha(picture.alpha, level);
     view.key = picture.key;
     return view;
 }
 
 namespace {
 
-// The weight (1/4096) of the box [p0, p0 + box) (16.16) over pixel k, which covers [k, k + 1):
-// its overlap, floored. The box's second pixel (counted from the first it overlaps) takes
-// what the flooring leaves, so the weights sum to 4096 exactly.
-inline uint32_t FlooredWeight(int64_t p0, int64_t box, int64_t k, uint64_t inverse) {
-    const int64_t lo = std::max(p0, k << 16), hi = std::min(p0 + box, (k + 1) << 16);
-    return hi <= lo ? 0 : static_cast<uint32_t>((static_cast<uint64_t>(hi - lo) * inverse) >> 20);
-}
-
 // A box below three pixels wide overlaps at most four: their weights, the last ones possibly 0.
 struct Taps {
     int64_t first;
     uint32_t w[4];
 };
-// The weights of the first kTaps pixels as FlooredWeight gives them, for a box that reaches at
-// most kTaps pixels: it always reaches past its first one (it is at least a pixel wide), and
-// into pixel t only beyond t pixels from the first one's start.
+// The weights (1/4096) of the first kTaps pixels the box [p0, p0 + box) (16.16) overlaps, for
+// a box that reaches at most kTaps pixels: each its overlap with the pixel, floored, but the
+// second's what the others leave, so they sum to 4096 exactly. The box always reaches past
+// its first pixel (it is at least a pixel wide), and into pixel t only beyond t pixels from
+// the first one's start.
 template <int kTaps>
 inline Taps TapsOf(int64_t p0, int64_t box, uint64_t inverse) {
     Taps t;
@@ -58,30 +49,35 @@ inline Taps TapsOf(int64_t p0, int64_t box, uint64_t inverse) {
     return t;
 }
 
-// Coverage (0 .. 256) of the destination pixel by the turned picture: per edge, the distance
-// of the pixel's centre from it in screen pixels plus one half, clamped to [0, 1]; the four
-// multiplied. Distances of a whole screen pixel or more need no arithmetic.
-inline uint32_t EdgeCoverage(int64_t distance16, const TurnGeometry& g) {
-    if (distance16 >= g.perPixel16) {
-        return 256;
+// The share (16.16) of a screen pixel on the inner side of one edge, by the distance of its
+// centre from the edge (16.16 picture pixels, positive inside): the distance in screen pixels
+// plus one half, clamped to [0, 1]. A whole screen pixel or more needs no arithmetic.
+inline int64_t EdgeShare(int64_t distance16, const EdgeScale& e) {
+    if (distance16 >= e.near16) {
+        return kOne;
     }
-    if (distance16 <= -g.perPixel16) {
+    if (distance16 <= -e.near16) {
         return 0;
     }
-    const int64_t screen16 = (distance16 * g.screenPerPicture16) >> 16;
-    return static_cast<uint32_t>(std::clamp<int64_t>(screen16 + kHalf, 0, kOne) >> 8);
+    return std::clamp<int64_t>(((distance16 * e.screenPer32) >> 32) + kHalf, 0, kOne);
 }
 
-inline __attribute__((always_inline)) uint32_t Coverage(const TurnGeometry& g, int64_t sx16, int64_t sy16) {
+// The share (16.16) of a screen pixel between two opposite edges, 0 and side16 apart: the
+// length of its span across them that lies between, so a strip thinner than a pixel covers
+// its own width.
+inline int64_t BandShare(int64_t s16, int64_t side16, const EdgeScale& e) {
+    return std::max<int64_t>(EdgeShare(s16, e) + EdgeShare(side16 - s16, e) - kOne, 0);
+}
+
+// Coverage (0 .. 65536) of the destination pixel by the turned picture: the product of its
+// shares between the two pairs of edges.
+inline __attribute__((always_inline)) int64_t Coverage(const TurnGeometry& g, int64_t sx16, int64_t sy16) {
     const int64_t w16 = int64_t{g.width} << 16, h16 = int64_t{g.height} << 16;
-    const int64_t near = g.perPixel16;
-    if (sx16 >= near && w16 - sx16 >= near && sy16 >= near && h16 - sy16 >= near) {
-        return 256;
+    const int64_t nearX = g.acrossX.near16, nearY = g.acrossY.near16;
+    if (sx16 >= nearX && w16 - sx16 >= nearX && sy16 >= nearY && h16 - sy16 >= nearY) {
+        return kOne;
     }
-    uint32_t c = EdgeCoverage(sx16, g);
-    c = (c * EdgeCoverage(w16 - sx16, g)) >> 8;
-    c = (c * EdgeCoverage(sy16, g)) >> 8;
-    return (c * EdgeCoverage(h16 - sy16, g)) >> 8;
+    return (BandShare(sx16, w16, g.acrossX) * BandShare(sy16, h16, g.acrossY) + kHalf) >> 16;
 }
 
 // Sums of one pixel: weights in 1/2^24 overall.
@@ -170,49 +166,23 @@ inline Sums SumTaps(const LevelView& v, const Taps& tx, const Taps& ty, const ui
     return s;
 }
 
+// The taps a box of this side needs: 2 for one pixel (bilinear), else 3 or 4 (ChooseSmoothLevel
+// keeps it below three).
+constexpr int TapsFor(int64_t box) { return box == kOne ? 2 : box < 2 * kOne ? 3 : 4; }
+
 template <PictureAlpha kAlpha>
 Sums BoxSums(const LevelView& v, int64_t cx16, int64_t cy16, int64_t box, uint64_t inverse, const uint16_t* dec) {
     const int64_t px = cx16 - box / 2, py = cy16 - box / 2;
-    if (box == kOne) {
-        return SumTaps<2, kAlpha>(v, TapsOf<2>(px, box, inverse), TapsOf<2>(py, box, inverse), dec);
+    switch (TapsFor(box)) {
+    case 2: return SumTaps<2, kAlpha>(v, TapsOf<2>(px, box, inverse), TapsOf<2>(py, box, inverse), dec);
+    case 3: return SumTaps<3, kAlpha>(v, TapsOf<3>(px, box, inverse), TapsOf<3>(py, box, inverse), dec);
+    default: return SumTaps<4, kAlpha>(v, TapsOf<4>(px, box, inverse), TapsOf<4>(py, box, inverse), dec);
     }
-    if (box < 2 * kOne) {
-        return SumTaps<3, kAlpha>(v, TapsOf<3>(px, box, inverse), TapsOf<3>(py, box, inverse), dec);
-    }
-    if (box < 3 * kOne) {
-        return SumTaps<4, kAlpha>(v, TapsOf<4>(px, box, inverse), TapsOf<4>(py, box, inverse), dec);
-    }
-    Sums s;
-    // A wider box: only when the picture has no smaller level left.
-    const int64_t firstX = px >> 16, lastX = (px + box - 1) >> 16;
-    const int64_t firstY = py >> 16, lastY = (py + box - 1) >> 16;
-    // The second pixel's weight: what the others leave.
-    auto second = [&](int64_t p0, int64_t first, int64_t last) {
-        uint32_t others = 0;
-        for (int64_t m = first; m <= last; ++m) {
-            others += m == first + 1 ? 0 : FlooredWeight(p0, box, m, inverse);
-        }
-        return (1u << kWeightBits) - others;
-    };
-    const uint32_t secondX = second(px, firstX, lastX), secondY = second(py, firstY, lastY);
-    auto weight = [&](int64_t p0, int64_t first, uint32_t secondWeight, int64_t k) {
-        return k == first + 1 ? secondWeight : FlooredWeight(p0, box, k, inverse);
-    };
-    for (int64_t k = firstY; k <= lastY; ++k) {
-        const uint32_t wy = weight(py, firstY, secondY, k);
-        const int64_t y = std::clamp<int64_t>(k, 0, v.height - 1);
-        const uint32_t* row = v.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(v.width);
-        for (int64_t m = firstX; m <= lastX; ++m) {
-            const uint32_t wx = weight(px, firstX, secondX, m);
-            AddPixel<kAlpha>(s, row[std::clamp<int64_t>(m, 0, v.width - 1)], uint64_t{wx} * wy, v.key, dec);
-        }
-    }
-    return s;
 }
 
 // The premultiplied pixel of the sums and the coverage.
 template <PictureAlpha kAlpha>
-inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
+inline uint32_t PixelOf(const Sums& s, int64_t coverage, const uint8_t* enc) {
     constexpr int kTotal = 2 * kWeightBits;
     uint32_t alpha = 255, r, g, b;
     if constexpr (kAlpha == PictureAlpha::Opaque) {
@@ -229,8 +199,8 @@ inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
         g = enc[((s.g + s.a / 2) / s.a) >> 4];
         b = enc[((s.b + s.a / 2) / s.a) >> 4];
     }
-    if (coverage != 256) {
-        alpha = (alpha * coverage + 128) >> 8;
+    if (coverage != kOne) {
+        alpha = static_cast<uint32_t>((alpha * coverage + kHalf) >> 16);
     }
     if (alpha == 255) {
         return 0xFF000000u | r << 16 | g << 8 | b;
@@ -244,7 +214,7 @@ inline uint32_t PixelOf(const Sums& s, uint32_t coverage, const uint8_t* enc) {
 // One pixel by the general way: clamped at the level's edges, with the rim's coverage.
 template <PictureAlpha kAlpha>
 inline uint32_t GeneralPixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy) {
-    const uint32_t coverage = Coverage(g, sx, sy);
+    const int64_t coverage = Coverage(g, sx, sy);
     if (coverage == 0) {
         return 0;
     }
@@ -277,8 +247,8 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
                      const int64_t* columnV, int32_t count, uint32_t* out, bool avx2) {
     // Whole coverage: at least one screen pixel from every edge. A picture less than two
     // screen pixels across has none anywhere, nor a box inside a level narrower than it.
-    const int64_t near = g.perPixel16;
-    const int64_t spanX = (int64_t{g.width} << 16) - 2 * near, spanY = (int64_t{g.height} << 16) - 2 * near;
+    const int64_t nearX = g.acrossX.near16, nearY = g.acrossY.near16;
+    const int64_t spanX = (int64_t{g.width} << 16) - 2 * nearX, spanY = (int64_t{g.height} << 16) - 2 * nearY;
     if (spanX < 0 || spanY < 0 || v.width < kTaps || v.height < kTaps) {
         return SampleRunAs<PictureAlpha::Opaque>(g, v, rowU, rowV, columnU, columnV, count, out);
     }
@@ -292,8 +262,8 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
         const int64_t sy = r.originY + ((columnV[i] + rowV) >> 16);
         const int64_t px = (sx >> v.shift) - r.box / 2, py = (sy >> v.shift) - r.box / 2;
         // Unsigned, so one comparison rejects both sides.
-        if (static_cast<uint64_t>(sx - near) > static_cast<uint64_t>(spanX) ||
-            static_cast<uint64_t>(sy - near) > static_cast<uint64_t>(spanY) ||
+        if (static_cast<uint64_t>(sx - nearX) > static_cast<uint64_t>(spanX) ||
+            static_cast<uint64_t>(sy - nearY) > static_cast<uint64_t>(spanY) ||
             static_cast<uint64_t>(px >> 16) > lastX || static_cast<uint64_t>(py >> 16) > lastY) {
             out[i] = GeneralPixel<PictureAlpha::Opaque>(g, v, r, sx, sy);
             continue;
@@ -311,16 +281,11 @@ void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int6
                const int64_t* columnV, int32_t count, uint32_t* out, bool avx2) {
     switch (level.alpha) {
     case PictureAlpha::Opaque:
-        if (g.chosen.box16 == kOne) {
-            return SampleOpaqueRun<2>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
+        switch (TapsFor(g.chosen.box16)) {
+        case 2: return SampleOpaqueRun<2>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
+        case 3: return SampleOpaqueRun<3>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
+        default: return SampleOpaqueRun<4>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
         }
-        if (g.chosen.box16 < 2 * kOne) {
-            return SampleOpaqueRun<3>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
-        }
-        if (g.chosen.box16 < 3 * kOne) {
-            return SampleOpaqueRun<4>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
-        }
-        return SampleRunAs<PictureAlpha::Opaque>(g, level, rowU, rowV, columnU, columnV, count, out);
     case PictureAlpha::ColourKey:
         return SampleRunAs<PictureAlpha::ColourKey>(g, level, rowU, rowV, columnU, columnV, count, out);
     case PictureAlpha::Straight:

@@ -61,18 +61,20 @@ __attribute__((target("avx2"))) inline __m256i Indices(const Sums64& s) {
     return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
 }
 
-// The decodes of two bytes at once, by the two together: low | high << 16 (256 KiB, made on
-// first use). Blue and green take one lookup, red (with alpha) another.
+// The decodes of two bytes at once, by the two together: low | high << 16 (256 KiB, filled on
+// first use). Blue and green take one lookup, red (with alpha) another. Static storage, not
+// the heap: a run never allocates, so it cannot fail halfway through a paint.
 const uint32_t* PairTable() {
-    static const std::vector<uint32_t> table = [] {
-        std::vector<uint32_t> t(65536);
+    static uint32_t table[65536];
+    static const bool filled = [] {
         const uint16_t* dec = DecodeTable();
         for (uint32_t i = 0; i < 65536; ++i) {
-            t[i] = dec[i & 0xFF] | uint32_t{dec[i >> 8]} << 16;
+            table[i] = dec[i & 0xFF] | uint32_t{dec[i >> 8]} << 16;
         }
-        return t;
+        return true;
     }();
-    return table.data();
+    (void)filled;
+    return table;
 }
 
 // TapsOf in eight lanes: the first pixel a box from p reaches and the weights of kTaps pixels.
@@ -99,131 +101,185 @@ __attribute__((target("avx2"))) inline void TapsOfLanes(__m256i p, __m256i box, 
     w[1] = _mm256_sub_epi32(_mm256_set1_epi32(1 << kWeightBits), others);
 }
 
+// A chunk of groups goes through each step before the next: the decodes are stored one by
+// one and read eight at once, a chunk later, so the reads need not wait for the stores.
+constexpr int kChunk = 8 * kLanes;
+
+// What one chunk carries from step to step, per pixel.
+template <int kTaps>
+struct Chunk {
+    alignas(32) int32_t sx[kChunk], sy[kChunk]; // 16.16 picture positions
+    alignas(32) int32_t offset[kChunk];         // the box's first pixel in the level; 0 outside
+    alignas(32) int32_t inside[kChunk];         // all ones where the short way serves
+    alignas(32) int32_t wx[kTaps][kChunk], wy[kTaps][kChunk];
+    alignas(32) uint32_t decodedBG[kTaps][kTaps][kChunk]; // row, column, pixel: blue | green << 16
+    alignas(32) uint32_t decodedRA[kTaps][kTaps][kChunk]; // red | alpha << 16
+    alignas(32) int32_t index[3][kChunk];                 // the encoding's index of blue, green, red
+};
+
+// The run's constants in lanes: the tests for the short way and the box.
+struct RunLanes {
+    // Whole coverage: near <= s <= side - near (the caller saw that side >= 2 * near).
+    __m256i nearBelowX, nearBelowY, nearAboveX, nearAboveY;
+    // The box inside the level: 0 <= first <= side - kTaps.
+    __m256i pastX, pastY;
+    __m256i originX, originY, half, box, inverse, width;
+    __m128i shift;
+};
+
+__attribute__((target("avx2"))) inline __m256i Lanes(int64_t value) {
+    return _mm256_set1_epi32(static_cast<int32_t>(value));
+}
+
+template <int kTaps>
+__attribute__((target("avx2"))) RunLanes LanesOf(const TurnGeometry& g, const LevelView& v, const RunSetup& r) {
+    RunLanes l;
+    l.nearBelowX = Lanes(g.acrossX.near16 - 1);
+    l.nearBelowY = Lanes(g.acrossY.near16 - 1);
+    l.nearAboveX = Lanes((int64_t{g.width} << 16) - g.acrossX.near16 + 1);
+    l.nearAboveY = Lanes((int64_t{g.height} << 16) - g.acrossY.near16 + 1);
+    l.pastX = Lanes(v.width - kTaps + 1);
+    l.pastY = Lanes(v.height - kTaps + 1);
+    l.originX = Lanes(r.originX);
+    l.originY = Lanes(r.originY);
+    l.half = Lanes(r.box / 2);
+    l.box = Lanes(r.box);
+    l.inverse = Lanes(static_cast<int64_t>(r.inverse));
+    l.width = Lanes(v.width);
+    l.shift = _mm_cvtsi32_si128(v.shift);
+    return l;
+}
+
+// Place: each pixel's position, its box's first pixel and weights, and whether it takes the
+// short way. True when every pixel of the chunk does.
+template <int kTaps>
+__attribute__((target("avx2"))) inline bool Place(const RunLanes& l, const int64_t* columnU, const int64_t* columnV,
+                                                  int64_t rowU, int64_t rowV, int chunk, Chunk<kTaps>& c) {
+    const __m256i none = _mm256_set1_epi32(-1);
+    bool allInside = true;
+    for (int k = 0; k < chunk; k += kLanes) {
+        const __m256i sx = _mm256_add_epi32(ShiftedSums(columnU + k, rowU), l.originX);
+        const __m256i sy = _mm256_add_epi32(ShiftedSums(columnV + k, rowV), l.originY);
+        __m256i firstX, firstY, wx[kTaps], wy[kTaps];
+        TapsOfLanes<kTaps>(_mm256_sub_epi32(_mm256_sra_epi32(sx, l.shift), l.half), l.box, l.inverse, firstX, wx);
+        TapsOfLanes<kTaps>(_mm256_sub_epi32(_mm256_sra_epi32(sy, l.shift), l.half), l.box, l.inverse, firstY, wy);
+        __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(sx, l.nearBelowX), _mm256_cmpgt_epi32(l.nearAboveX, sx));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(sy, l.nearBelowY), _mm256_cmpgt_epi32(l.nearAboveY, sy)));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(firstX, none), _mm256_cmpgt_epi32(l.pastX, firstX)));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(firstY, none), _mm256_cmpgt_epi32(l.pastY, firstY)));
+        allInside = allInside && _mm256_movemask_epi8(in) == -1;
+        // The others read the level's first pixels (it has kTaps a side) and are written
+        // the general way.
+        Store(c.offset + k, _mm256_and_si256(in, _mm256_add_epi32(_mm256_mullo_epi32(firstY, l.width), firstX)));
+        Store(c.sx + k, sx);
+        Store(c.sy + k, sy);
+        Store(c.inside + k, in);
+        for (int t = 0; t < kTaps; ++t) {
+            Store(c.wx[t] + k, wx[t]);
+            Store(c.wy[t] + k, wy[t]);
+        }
+    }
+    return allInside;
+}
+
+// Decode: the kTaps x kTaps pixels of each box, each by two lookups of two bytes.
+template <int kTaps>
+inline void Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
+    const uint32_t* pairs = PairTable();
+    const auto* pixels = reinterpret_cast<const uint8_t*>(v.pixels);
+    const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
+    for (int k = 0; k < chunk; ++k) {
+        const uint8_t* q = pixels + std::ptrdiff_t{c.offset[k]} * 4;
+#pragma GCC unroll 4
+        for (int j = 0; j < kTaps; ++j, q += stride) {
+#pragma GCC unroll 4
+            for (int t = 0; t < kTaps; ++t) {
+                uint32_t pixel;
+                __builtin_memcpy(&pixel, q + 4 * t, 4);
+                c.decodedBG[j][t][k] = pairs[pixel & 0xFFFF];
+                c.decodedRA[j][t][k] = pairs[pixel >> 16];
+            }
+        }
+    }
+}
+
+// Sum: per row the weighted decodes (below 2^28), then the rows weighted in 64 bits, even and
+// odd lanes apart, rounded to the encoding's index.
+template <int kTaps>
+__attribute__((target("avx2"))) inline void Sum(int chunk, Chunk<kTaps>& c) {
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    for (int k = 0; k < chunk; k += kLanes) {
+        __m256i wx[kTaps];
+        for (int t = 0; t < kTaps; ++t) {
+            wx[t] = Load(c.wx[t] + k);
+        }
+        Sums64 blue{_mm256_setzero_si256(), _mm256_setzero_si256()}, green = blue, red = blue;
+#pragma GCC unroll 4
+        for (int j = 0; j < kTaps; ++j) {
+            __m256i blueRow = _mm256_setzero_si256(), greenRow = blueRow, redRow = blueRow;
+#pragma GCC unroll 4
+            for (int t = 0; t < kTaps; ++t) {
+                const __m256i pair = Load(c.decodedBG[j][t] + k);
+                blueRow = _mm256_add_epi32(blueRow, _mm256_mullo_epi32(wx[t], _mm256_and_si256(pair, low)));
+                greenRow = _mm256_add_epi32(greenRow, _mm256_mullo_epi32(wx[t], _mm256_srli_epi32(pair, 16)));
+                const __m256i redAlpha = Load(c.decodedRA[j][t] + k);
+                redRow = _mm256_add_epi32(redRow, _mm256_mullo_epi32(wx[t], _mm256_and_si256(redAlpha, low)));
+            }
+            const __m256i wy = Load(c.wy[j] + k), wyOdd = _mm256_srli_epi64(wy, 32);
+            AddRow(blue, blueRow, wy, wyOdd);
+            AddRow(green, greenRow, wy, wyOdd);
+            AddRow(red, redRow, wy, wyOdd);
+        }
+        Store(c.index[0] + k, Indices(blue));
+        Store(c.index[1] + k, Indices(green));
+        Store(c.index[2] + k, Indices(red));
+    }
+}
+
+// Store: the encoded pixels, the general way where the short one does not serve.
+template <int kTaps>
+inline void StoreChunk(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int chunk, bool allInside,
+                       const Chunk<kTaps>& c, uint32_t* out) {
+    const auto encoded = [&](int k) {
+        return 0xFF000000u | uint32_t{r.enc[c.index[2][k]]} << 16 | uint32_t{r.enc[c.index[1][k]]} << 8 |
+               r.enc[c.index[0][k]];
+    };
+    if (allInside) {
+        for (int k = 0; k < chunk; ++k) {
+            out[k] = encoded(k);
+        }
+        return;
+    }
+    for (int k = 0; k < chunk; ++k) {
+        out[k] = c.inside[k] ? encoded(k) : GeneralOpaquePixel(g, v, r, c.sx[k], c.sy[k]);
+    }
+}
+
+// The lanes hold 16.16 positions in 32 bits. Along a run the sums move one way, so its ends
+// bound them all.
+bool FitsLanes(const RunSetup& r, int64_t rowU, int64_t rowV, const int64_t* columnU, const int64_t* columnV,
+               int32_t count) {
+    const auto fits = [](int64_t s) { return s > -(int64_t{1} << 30) && s < (int64_t{1} << 30); };
+    return fits(r.originX + ((columnU[0] + rowU) >> 16)) && fits(r.originX + ((columnU[count - 1] + rowU) >> 16)) &&
+           fits(r.originY + ((columnV[0] + rowV) >> 16)) && fits(r.originY + ((columnV[count - 1] + rowV) >> 16));
+}
+
 template <int kTaps>
 __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const LevelView& v, const RunSetup& r,
                                                int64_t rowU, int64_t rowV, const int64_t* columnU,
                                                const int64_t* columnV, int32_t count, uint32_t* out) {
-    if (count < kLanes) {
+    if (count < kLanes || !FitsLanes(r, rowU, rowV, columnU, columnV, count)) {
         return 0;
     }
-    // The lanes hold 16.16 positions in 32 bits. Along a run the sums move one way, so its ends
-    // bound them all.
-    const auto fits = [](int64_t s) { return s > -(int64_t{1} << 30) && s < (int64_t{1} << 30); };
-    const int64_t ends[] = {r.originX + ((columnU[0] + rowU) >> 16), r.originX + ((columnU[count - 1] + rowU) >> 16),
-                            r.originY + ((columnV[0] + rowV) >> 16), r.originY + ((columnV[count - 1] + rowV) >> 16)};
-    for (const int64_t end : ends) {
-        if (!fits(end)) {
-            return 0;
-        }
-    }
-    // Whole coverage: near <= s <= side - near (the caller saw that side >= 2 * near).
-    const int64_t near = g.perPixel16;
-    const __m256i nearBelow = _mm256_set1_epi32(static_cast<int32_t>(near - 1));
-    const __m256i nearAboveX = _mm256_set1_epi32(static_cast<int32_t>((int64_t{g.width} << 16) - near + 1));
-    const __m256i nearAboveY = _mm256_set1_epi32(static_cast<int32_t>((int64_t{g.height} << 16) - near + 1));
-    // The box inside the level: 0 <= first <= side - kTaps.
-    const __m256i none = _mm256_set1_epi32(-1);
-    const __m256i pastX = _mm256_set1_epi32(v.width - kTaps + 1), pastY = _mm256_set1_epi32(v.height - kTaps + 1);
-    const __m256i originX = _mm256_set1_epi32(static_cast<int32_t>(r.originX));
-    const __m256i originY = _mm256_set1_epi32(static_cast<int32_t>(r.originY));
-    const __m128i shift = _mm_cvtsi32_si128(v.shift);
-    const __m256i half = _mm256_set1_epi32(static_cast<int32_t>(r.box / 2));
-    const __m256i box = _mm256_set1_epi32(static_cast<int32_t>(r.box));
-    const __m256i inverse = _mm256_set1_epi32(static_cast<int32_t>(r.inverse));
-    const __m256i width = _mm256_set1_epi32(v.width);
-    const auto* pixels = reinterpret_cast<const uint8_t*>(v.pixels);
-    const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
-
-    // A chunk of groups at a time, each step over all of them: the decodes are stored one by one
-    // and read eight at once, a chunk later, so the reads need not wait for the stores.
-    constexpr int kChunk = 8 * kLanes;
-    alignas(32) int32_t sxs[kChunk], sys[kChunk], offsets[kChunk], inside[kChunk];
-    alignas(32) int32_t wxs[kTaps][kChunk], wys[kTaps][kChunk];
-    alignas(32) uint32_t decodedBG[kTaps][kTaps][kChunk]; // row, column, pixel: blue | green << 16
-    alignas(32) uint32_t decodedRA[kTaps][kTaps][kChunk]; // red | alpha << 16
-    alignas(32) int32_t index[3][kChunk];
-    const uint32_t* pairs = PairTable();
+    const RunLanes lanes = LanesOf<kTaps>(g, v, r);
+    Chunk<kTaps> c;
     int32_t i = 0;
     while (i + kLanes <= count) {
         const int chunk = std::min<int32_t>(kChunk, (count - i) / kLanes * kLanes);
-        bool allInside = true;
-        for (int k = 0; k < chunk; k += kLanes) {
-            const __m256i sx = _mm256_add_epi32(ShiftedSums(columnU + i + k, rowU), originX);
-            const __m256i sy = _mm256_add_epi32(ShiftedSums(columnV + i + k, rowV), originY);
-            __m256i firstX, firstY, wx[kTaps], wy[kTaps];
-            TapsOfLanes<kTaps>(_mm256_sub_epi32(_mm256_sra_epi32(sx, shift), half), box, inverse, firstX, wx);
-            TapsOfLanes<kTaps>(_mm256_sub_epi32(_mm256_sra_epi32(sy, shift), half), box, inverse, firstY, wy);
-            __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(sx, nearBelow), _mm256_cmpgt_epi32(nearAboveX, sx));
-            in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(sy, nearBelow), _mm256_cmpgt_epi32(nearAboveY, sy)));
-            in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(firstX, none), _mm256_cmpgt_epi32(pastX, firstX)));
-            in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(firstY, none), _mm256_cmpgt_epi32(pastY, firstY)));
-            allInside = allInside && _mm256_movemask_epi8(in) == -1;
-            // The others read the level's first pixels (it has kTaps a side) and are written
-            // the general way.
-            Store(offsets + k, _mm256_and_si256(in, _mm256_add_epi32(_mm256_mullo_epi32(firstY, width), firstX)));
-            Store(sxs + k, sx);
-            Store(sys + k, sy);
-            Store(inside + k, in);
-            for (int t = 0; t < kTaps; ++t) {
-                Store(wxs[t] + k, wx[t]);
-                Store(wys[t] + k, wy[t]);
-            }
-        }
-        for (int k = 0; k < chunk; ++k) {
-            const uint8_t* q = pixels + std::ptrdiff_t{offsets[k]} * 4;
-#pragma GCC unroll 4
-            for (int j = 0; j < kTaps; ++j, q += stride) {
-#pragma GCC unroll 4
-                for (int t = 0; t < kTaps; ++t) {
-                    uint32_t pixel;
-                    __builtin_memcpy(&pixel, q + 4 * t, 4);
-                    decodedBG[j][t][k] = pairs[pixel & 0xFFFF];
-                    decodedRA[j][t][k] = pairs[pixel >> 16];
-                }
-            }
-        }
-        // Per row the weighted decodes (below 2^28), then the rows weighted in 64 bits, even and
-        // odd lanes apart, rounded to the encoding's index.
-        for (int k = 0; k < chunk; k += kLanes) {
-            __m256i wx[kTaps];
-            for (int t = 0; t < kTaps; ++t) {
-                wx[t] = Load(wxs[t] + k);
-            }
-            const __m256i low = _mm256_set1_epi32(0xFFFF);
-            Sums64 blue{_mm256_setzero_si256(), _mm256_setzero_si256()}, green = blue, red = blue;
-#pragma GCC unroll 4
-            for (int j = 0; j < kTaps; ++j) {
-                __m256i blueRow = _mm256_setzero_si256(), greenRow = blueRow, redRow = blueRow;
-#pragma GCC unroll 4
-                for (int t = 0; t < kTaps; ++t) {
-                    const __m256i pair = Load(decodedBG[j][t] + k);
-                    blueRow = _mm256_add_epi32(blueRow, _mm256_mullo_epi32(wx[t], _mm256_and_si256(pair, low)));
-                    greenRow = _mm256_add_epi32(greenRow, _mm256_mullo_epi32(wx[t], _mm256_srli_epi32(pair, 16)));
-                    const __m256i redAlpha = Load(decodedRA[j][t] + k);
-                    redRow = _mm256_add_epi32(redRow, _mm256_mullo_epi32(wx[t], _mm256_and_si256(redAlpha, low)));
-                }
-                const __m256i wy = Load(wys[j] + k), wyOdd = _mm256_srli_epi64(wy, 32);
-                AddRow(blue, blueRow, wy, wyOdd);
-                AddRow(green, greenRow, wy, wyOdd);
-                AddRow(red, redRow, wy, wyOdd);
-            }
-            Store(index[0] + k, Indices(blue));
-            Store(index[1] + k, Indices(green));
-            Store(index[2] + k, Indices(red));
-        }
-        const auto encoded = [&](int k) {
-            return 0xFF000000u | uint32_t{r.enc[index[2][k]]} << 16 | uint32_t{r.enc[index[1][k]]} << 8 |
-                   r.enc[index[0][k]];
-        };
-        if (allInside) {
-            for (int k = 0; k < chunk; ++k) {
-                out[i + k] = encoded(k);
-            }
-        } else {
-            for (int k = 0; k < chunk; ++k) {
-                out[i + k] = inside[k] ? encoded(k) : GeneralOpaquePixel(g, v, r, sxs[k], sys[k]);
-            }
-        }
+        const bool allInside = Place<kTaps>(lanes, columnU + i, columnV + i, rowU, rowV, chunk, c);
+        Decode<kTaps>(v, chunk, c);
+        Sum<kTaps>(chunk, c);
+        StoreChunk<kTaps>(g, v, r, chunk, allInside, c, out + i);
         i += chunk;
     }
     return i;

@@ -2,8 +2,9 @@
 // The smooth turn: a picture turned and stretched into a destination rectangle with each
 // screen pixel the average of the picture area under it (in linear light, alpha
 // premultiplied), bilinear when the picture is enlarged, and its rim blended by how much of
-// each pixel the turned picture covers. The placement is the nearest-pixel turn's (turned
-// size, turning point, stretch), so switching between the two never moves the picture.
+// each pixel the turned picture covers. The frame is the nearest-pixel turn's (its turned
+// size stretched into the destination), with the picture's centre at the frame's centre: at
+// angle 0 and the quarter turns the two show every picture pixel in the same place.
 //
 // Integer arithmetic throughout: every processor gives the same pixels. Standard library only.
 
@@ -35,24 +36,30 @@ struct SmoothPicture {
 
 // Halvings of a picture, each pixel the average of the 2 x 2 pixels beneath it in linear
 // light with alpha premultiplied (a picture side of odd length folds its last column or row
-// into the last pixel, so no level is larger than a quarter of the one below). Built once
-// per picture and kept while it stays: together at most a third of the picture's memory.
+// into the last pixel; a side of one pixel stays one, its blocks 1 x 2 or 2 x 1). Built once
+// per picture and kept while it stays: together at most a third of the picture's memory, as
+// much as the picture for a strip one pixel wide.
 class SmoothPyramid {
 public:
     SmoothPyramid() = default;
-    // Halves until a side would drop below one pixel. Throws std::bad_alloc when memory runs
-    // out.
+    // Level k is max(1, w / 2) x max(1, h / 2) of level k - 1, halving until both sides are
+    // one pixel. Throws std::bad_alloc when memory runs out.
     explicit SmoothPyramid(const SmoothPicture& picture);
 
-    // Levels above the picture itself: Level(1) is half its size, Level(Count()) the smallest.
+    // Levels above the picture itself: Level(1) is half its size, Level(Count()) is 1 x 1.
     int32_t Count() const { return static_cast<int32_t>(levels_.size()); }
-    // Straight alpha in the fourth byte, colour sRGB-encoded; bottom row first.
+    // Colour sRGB-encoded, the fourth byte as LevelAlpha says; bottom row first.
     const PixelBuffer32& Level(int32_t k) const { return levels_[static_cast<std::size_t>(k - 1)]; }
     std::size_t Bytes() const;
 
 private:
     std::vector<PixelBuffer32> levels_;
 };
+
+// How the pixels of level `level` (0: the picture itself) of a picture whose own pixels say it
+// by `picture` tell what is see-through: the halvings hold straight alpha, but those of an
+// opaque picture stay opaque.
+PictureAlpha LevelAlpha(PictureAlpha picture, int32_t level);
 
 // sRGB and linear light in the integer forms the smooth turn uses: a 16-bit linear value
 // (0 .. 65535) per 8-bit code, and back by a 4096-entry table indexed by the top 12 bits.
@@ -62,7 +69,8 @@ uint8_t EncodeSrgb(uint16_t linear);
 
 // Which level a footprint of `sourcePerPixel` picture pixels per screen pixel (16.16) is
 // averaged from, and the side of the averaging box there (16.16 level pixels, at least 1.0;
-// exactly 1.0, bilinear, on the picture itself when it is shown at half its size or larger).
+// exactly 1.0, bilinear, on the picture itself when it is shown at half its size or larger;
+// below 3.0 for a footprint no larger than the turned picture of a full pyramid).
 struct SmoothLevel {
     int32_t level = 0;
     int64_t box16 = 65536;
@@ -72,7 +80,10 @@ SmoothLevel ChooseSmoothLevel(int64_t sourcePerPixel16, int32_t levels);
 // A smooth turn of one picture into one destination rectangle, prepared once (the column
 // positions of the window); then any run of any row costs its pixels. Pixels are premultiplied
 // 0xAARRGGBB (colour premultiplied in sRGB, as Qt's premultiplied images hold it), 0 where the
-// turned picture does not reach. The picture and the pyramid must outlive the object.
+// turned picture does not reach. The rim's pixels are blended by how much of them the
+// turned picture (0 to w, 0 to h in picture pixels) covers, its edges measured in screen
+// pixels across each edge, so a picture thinner than a pixel shows its own area. The
+// picture and the pyramid must outlive the object.
 class SmoothTurn {
 public:
     // Empty() when the angle is not finite, the turn is empty or the window misses the

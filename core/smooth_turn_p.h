@@ -22,23 +22,39 @@ inline constexpr int kWeightBits = 12;
 const uint16_t* DecodeTable();
 const uint8_t* EncodeTable();
 
-// The placement of one smooth turn: the nearest-pixel turn's sizes and sums, and the footprint.
+// How far one screen pixel reaches across a pair of opposite edges of the picture: in
+// picture pixels (16.16, rounded up, at least one unit) and its inverse, screen pixels per
+// picture pixel (32.32, at most 2^16). A distance d16 from such an edge, in picture pixels,
+// is (d16 * screenPer32) >> 32 screen pixels (16.16) measured along the edge's normal.
+struct EdgeScale {
+    int64_t near16 = kOne;
+    int64_t screenPer32 = int64_t{1} << 32;
+};
+
+// The scale across the edges whose picture coordinate changes by along16 * NW / destWidth per
+// screen column and across16 * NH / destHeight per screen row (along16, across16: the turn's
+// factors, 16.16), from integers alone.
+EdgeScale ScaleAcrossEdges(int64_t along16, int64_t across16, int32_t turnedWidth, int32_t turnedHeight,
+                           int32_t destWidth, int32_t destHeight);
+
+// The placement of one smooth turn: the nearest-pixel turn's frame and factors, the
+// footprint and the rim's scales.
 struct TurnGeometry {
     int32_t width = 0, height = 0;             // the picture
     int32_t turnedWidth = 0, turnedHeight = 0; // NW x NH; 0 for an empty turn
     int32_t destWidth = 0, destHeight = 0;
-    int32_t firstX = 0, firstY = 0; // the turned pixel (0, 0) relative to the turning point
     int32_t sin16 = 0, cos16 = 0;
-    int64_t perPixel16 = kOne;         // picture pixels per screen pixel
-    int64_t screenPerPicture16 = kOne; // its inverse
+    int64_t perPixel16 = kOne; // picture pixels per screen pixel, the larger of the two stretches
+    EdgeScale acrossX;         // across the edges x = 0 and x = w
+    EdgeScale acrossY;         // across y = 0 and y = h
     SmoothLevel chosen;
 };
 TurnGeometry PlanGeometry(const PixelBuffer32& picture, long double angleDegrees, const StretchTarget& target,
                           int32_t levels);
 
-// The turned position of destination column i (X, relative to the turning point, pixel
-// centres on whole numbers) and of row j from the top (Y, upwards), 16.16: the centre of the
-// destination pixel taken through the stretch.
+// The turned position of destination column i (X, relative to the frame's centre, pixel i
+// covering [i, i + 1) of the destination) and of row j from the top (Y, upwards), 16.16: the
+// centre of the destination pixel taken through the stretch. The picture's centre lies at 0.
 int64_t TurnedX16(const TurnGeometry& g, int32_t column);
 int64_t TurnedY16(const TurnGeometry& g, int32_t row);
 
@@ -64,11 +80,12 @@ inline uint32_t AlphaOf(uint32_t pixel, PictureAlpha alpha, uint32_t key) {
     return pixel >> 24;
 }
 
-// What every pixel of a run shares: the tables, the box and the picture's turning point.
+// What every pixel of a run shares: the tables, the box and the picture's centre, where the
+// turned position 0 lands (16.16 picture pixels, pixel k covering [k, k + 1)).
 struct RunSetup {
     explicit RunSetup(const TurnGeometry& g)
         : box(g.chosen.box16), inverse((uint64_t{1} << 32) / static_cast<uint64_t>(box)),
-          originX((int64_t{g.width / 2} << 16) + kHalf), originY((int64_t{g.height / 2} << 16) + kHalf) {}
+          originX(int64_t{g.width} * kHalf), originY(int64_t{g.height} * kHalf) {}
     const uint16_t* dec = DecodeTable();
     const uint8_t* enc = EncodeTable();
     int64_t box;

@@ -192,16 +192,20 @@ Image Painter(const Subject& s, const Turn& t, Smoothing smoothing) {
     return image;
 }
 
-// The map sampled at pixel centres, the picture point moved by `shift` picture pixels along
-// both axes first.
-Image MapAtCentres(const Subject& s, const Turn& t, double shift) {
+// A move of the picture point, in picture pixels.
+struct Shift {
+    double x = 0, y = 0;
+};
+
+// The map sampled at pixel centres, the picture point moved by `shift` first.
+Image MapAtCentres(const Subject& s, const Turn& t, Shift shift) {
     const TRect& win = t.target.window;
     const TurnMap& m = t.map;
     Image image{win.Width(), win.Height(), {}};
     for (int32_t yd = win.Top; yd < win.Bottom; ++yd) {
         for (int32_t xd = win.Left; xd < win.Right; ++xd) {
-            const double sx = std::floor(m.ax * (xd + 0.5) + m.bx * (yd + 0.5) + m.cx + shift);
-            const double sy = std::floor(m.ay * (xd + 0.5) + m.by * (yd + 0.5) + m.cy + shift);
+            const double sx = std::floor(m.ax * (xd + 0.5) + m.bx * (yd + 0.5) + m.cx + shift.x);
+            const double sy = std::floor(m.ay * (xd + 0.5) + m.by * (yd + 0.5) + m.cy + shift.y);
             const bool on = sx >= 0 && sx < s.pixels.width && sy >= 0 && sy < s.pixels.height;
             image.pixels.push_back(on ? s.pixels.at(int32_t(sx), int32_t(sy)) : 0);
         }
@@ -274,10 +278,23 @@ std::string ScaleName(double scale) {
 
 std::string SizeName(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+// Where the 16.16 turn samples the map: it puts the picture's pixel (W div 2, H div 2) at its
+// turned pixel (0, 0), which its centre rule places (hx - NW/2 + 1/2, hy - NH/2 + 1/2) turned
+// pixels off the frame's centre, and takes the pixel under u and v rounded down. The map puts
+// the picture's centre (W/2, H/2) at the frame's centre.
+Shift NearestTurnShift(const Subject& s, long double angle) {
+    const FixedRotation f = ComputeFixedRotation(angle);
+    const RotatedSize n = ComputeRotatedSize(s.pixels.width, s.pixels.height, f.sin16, f.cos16);
+    const CentreOffsets c = RotatedCentre(n.width, n.height, f.normalizedDegrees);
+    const double x = c.hx - n.width / 2.0 + 0.5, y = c.hy - n.height / 2.0 + 0.5;
+    const double cosA = f.cos16 / 65536.0, sinA = f.sin16 / 65536.0;
+    return {s.pixels.width / 2 - s.pixels.width / 2.0 + cosA * x - sinA * y,
+            s.pixels.height / 2 - s.pixels.height / 2.0 + sinA * x + cosA * y};
+}
+
 // The map against the project's exact nearest turn and against QPainter's nearest drawing.
-// The 16.16 turn takes the pixel under u and v rounded down (u + 0.5 in the map's terms), so
-// it meets the map at pixel centres only where that agrees with rounding to the nearest;
-// moved half a picture pixel back, the map gives the turn's own pixels.
+// The nearest turn meets the map at pixel centres only where its own sample point lies in the
+// same pixel; moved as NearestTurnShift says, the map gives the turn's own pixels.
 void CheckTheMap(const Subject& photo) {
     std::printf("Map checks (interior pixels equal in red, green and blue):\n");
     {
@@ -288,14 +305,14 @@ void CheckTheMap(const Subject& photo) {
                     100 * d.equalShare, Db(d.psnr).c_str());
     }
     std::printf("  %-9s %22s %22s %22s\n", "1:1", "nearest turn vs map", "nearest turn vs map", "QPainter unsmoothed");
-    std::printf("  %-9s %22s %22s %22s\n", "", "at centres", "moved -1/2 px", "vs map at centres");
+    std::printf("  %-9s %22s %22s %22s\n", "", "at centres", "moved to its samples", "vs map at centres");
     for (const long double angle : {7.0L, 30.0L}) {
         const Turn t = MakeTurn(photo, angle, 1);
         const Reference r = MakeReference(photo, t);
-        const Image nearest = NearestTurn(photo, t), centres = MapAtCentres(photo, t, 0);
+        const Image nearest = NearestTurn(photo, t), centres = MapAtCentres(photo, t, {});
         std::printf("  at %2.0Lf deg %20.4f %% %20.4f %% %20.4f %%\n", angle,
                     100 * Compare(centres, nearest, r).equalShare,
-                    100 * Compare(MapAtCentres(photo, t, -0.5), nearest, r).equalShare,
+                    100 * Compare(MapAtCentres(photo, t, NearestTurnShift(photo, angle)), nearest, r).equalShare,
                     100 * Compare(Painter(photo, t, Smoothing::Off), centres, r).equalShare);
     }
     std::printf("\n");

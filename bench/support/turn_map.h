@@ -2,8 +2,10 @@
 // The continuous map of a stretched turn, for measuring against it: a point of the destination
 // rectangle (x right, y down from its top-left corner; pixel i covers [i, i + 1)) to the point
 // of the picture it shows (x right, y up from the picture's bottom edge, as PixelBuffer32 holds
-// rows). The nearest-pixel turn samples this map at pixel centres and the smooth turn averages
-// it, so a peer given the same map draws the same turn.
+// rows): the nearest-pixel turn's frame (its turned size stretched over the destination) with
+// the picture's centre at its centre. The smooth turn averages this map, so a peer given the
+// same map draws the same turn; the nearest-pixel turn samples it moved by less than a
+// picture pixel (see smooth_quality.cpp).
 
 #include <QTransform>
 
@@ -26,19 +28,17 @@ inline TurnMap MakeTurnMap(int32_t width, int32_t height, long double angleDegre
                            int32_t destHeight) {
     const FixedRotation f = ComputeFixedRotation(angleDegrees);
     const RotatedSize n = ComputeRotatedSize(width, height, f.sin16, f.cos16);
-    const CentreOffsets c = RotatedCentre(n.width, n.height, f.normalizedDegrees);
-    const double firstX = -(n.width - 1 - c.hx), firstY = -(n.height - 1 - c.hy);
     const double cosA = f.cos16 / 65536.0, sinA = f.sin16 / 65536.0;
     const double perX = double(n.width) / destWidth, perY = double(n.height) / destHeight;
-    // Turned X = perX * xd + x0 and Y = -perY * yd + y0, from the turning point's pixel centre.
-    const double x0 = firstX - 0.5, y0 = n.height - 0.5 + firstY;
+    // Turned X = perX * xd + x0 and Y = -perY * yd + y0, from the frame's centre.
+    const double x0 = -n.width / 2.0, y0 = n.height / 2.0;
     TurnMap m;
     m.ax = cosA * perX;
     m.bx = sinA * perY;
-    m.cx = width / 2 + 0.5 + cosA * x0 - sinA * y0;
+    m.cx = width / 2.0 + cosA * x0 - sinA * y0;
     m.ay = sinA * perX;
     m.by = -cosA * perY;
-    m.cy = height / 2 + 0.5 + sinA * x0 + cosA * y0;
+    m.cy = height / 2.0 + sinA * x0 + cosA * y0;
     m.turned = n;
     return m;
 }

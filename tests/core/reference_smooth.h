@@ -13,6 +13,8 @@ namespace swivex::test {
 
 namespace smooth_reference {
 
+using Wide = __int128;
+
 inline int64_t FloorShift16(int64_t v) { return v >= 0 ? v / 65536 : -((-v + 65535) / 65536); }
 
 // The weight in 1/4096 of the box [p0, p0 + box) over pixel k: the floored overlap, except
@@ -40,15 +42,44 @@ inline uint32_t Weight(int64_t p0, int64_t box, int64_t k) {
     return 4096 - others;
 }
 
-inline uint32_t EdgeCoverage(int64_t d, int64_t perPixel) {
-    if (d >= perPixel) {
-        return 256;
+// floor(sqrt(v)), bit by bit.
+inline Wide SquareRoot(Wide v) {
+    Wide root = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+        const Wide trial = root | (Wide{1} << bit);
+        if (trial * trial <= v) {
+            root = trial;
+        }
     }
-    if (d <= -perPixel) {
-        return 0;
-    }
-    const int64_t screen = (d * ((int64_t{1} << 32) / perPixel)) >> 16;
-    return static_cast<uint32_t>(std::clamp<int64_t>(screen + 32768, 0, 65536) / 256);
+    return root;
+}
+
+// Across a pair of edges whose coordinate moves by along * NW / dW (16.16 factor) per screen
+// column and across * NH / dH per screen row, one screen pixel reaches
+// g = sqrt((along NW / dW)^2 + (across NH / dH)^2) / 65536 picture pixels. The rule keeps
+// it as ceil(65536 g) (at least 1) and floor(2^32 / g) (at most 2^48).
+struct Scale {
+    int64_t near16, screenPer32;
+};
+inline Scale ScaleOf(int64_t along, int64_t across, int64_t nw, int64_t nh, int64_t dw, int64_t dh) {
+    const Wide a = Wide{along < 0 ? -along : along} * nw * dh, b = Wide{across < 0 ? -across : across} * nh * dw;
+    Wide root = SquareRoot(a * a + b * b);
+    root = root < 1 ? 1 : root;
+    const Wide near = (root + dw * dh - 1) / (dw * dh), per = (Wide{dw * dh} << 48) / root;
+    return {static_cast<int64_t>(near < 1 ? 1 : near), static_cast<int64_t>(per > (Wide{1} << 48) ? Wide{1} << 48 : per)};
+}
+
+// The share (0 .. 65536) of a pixel inside one edge: the centre's distance from it in screen
+// pixels plus one half, clamped.
+inline int64_t Share(int64_t d, const Scale& s) {
+    const Wide product = Wide{d} * s.screenPer32;
+    const Wide screen = product >= 0 ? product >> 32 : -((-product + ((Wide{1} << 32) - 1)) >> 32);
+    return static_cast<int64_t>(std::clamp<Wide>(screen + 32768, 0, 65536));
+}
+
+// Between the edges 0 and side.
+inline int64_t Band(int64_t s, int64_t side, const Scale& scale) {
+    return std::max<int64_t>(Share(s, scale) + Share(side - s, scale) - 65536, 0);
 }
 
 inline uint32_t RoundDiv255(uint32_t x) { return (2 * x + 255) / 510; }
@@ -64,15 +95,13 @@ inline uint32_t ReferenceSmoothPixel(const SmoothPicture& picture, const SmoothP
     const PixelBuffer32& p = *picture.pixels;
     const FixedRotation f = ComputeFixedRotation(angleDegrees);
     const RotatedSize n = ComputeRotatedSize(p.width, p.height, f.sin16, f.cos16);
-    const CentreOffsets c = RotatedCentre(n.width, n.height, f.normalizedDegrees);
-    const int64_t firstX = -(n.width - 1 - c.hx), firstY = -(n.height - 1 - c.hy);
 
-    // The destination pixel's centre in the turned picture, then in the picture.
-    const int64_t x = ((2 * int64_t{column} + 1) * n.width * 65536) / (2 * int64_t{destW}) - 32768 + firstX * 65536;
-    const int64_t y = int64_t{n.height} * 65536 - ((2 * int64_t{row} + 1) * n.height * 65536) / (2 * int64_t{destH}) -
-                      32768 + firstY * 65536;
-    const int64_t sx = int64_t{p.width / 2} * 65536 + 32768 + FloorShift16(x * f.cos16 - y * f.sin16);
-    const int64_t sy = int64_t{p.height / 2} * 65536 + 32768 + FloorShift16(x * f.sin16 + y * f.cos16);
+    // The destination pixel's centre in the turned picture, from the turned size's centre,
+    // then in the picture, whose centre it is.
+    const int64_t x = ((2 * int64_t{column} + 1) * n.width * 65536) / (2 * int64_t{destW}) - int64_t{n.width} * 32768;
+    const int64_t y = int64_t{n.height} * 32768 - ((2 * int64_t{row} + 1) * n.height * 65536) / (2 * int64_t{destH});
+    const int64_t sx = int64_t{p.width} * 32768 + FloorShift16(x * f.cos16 - y * f.sin16);
+    const int64_t sy = int64_t{p.height} * 32768 + FloorShift16(x * f.sin16 + y * f.cos16);
 
     // One screen pixel's footprint, the level and the box there.
     const int64_t perPixel = std::max<int64_t>({(int64_t{n.width} * 65536) / destW,
@@ -84,19 +113,17 @@ inline uint32_t ReferenceSmoothPixel(const SmoothPicture& picture, const SmoothP
     // Bilinear (a box of one pixel) on the picture itself down to half size.
     const int64_t box = level == 0 && perPixel < 2 * 65536 ? 65536 : std::max<int64_t>(perPixel >> level, 65536);
 
-    const uint32_t coverage =
-        (((((EdgeCoverage(sx, perPixel) * EdgeCoverage(int64_t{p.width} * 65536 - sx, perPixel)) >> 8) *
-           EdgeCoverage(sy, perPixel)) >> 8) *
-         EdgeCoverage(int64_t{p.height} * 65536 - sy, perPixel)) >> 8;
+    // The rim: x moves by C per turned column and S per turned row, y by S and C.
+    const Scale acrossX = ScaleOf(f.cos16, f.sin16, n.width, n.height, destW, destH);
+    const Scale acrossY = ScaleOf(f.sin16, f.cos16, n.width, n.height, destW, destH);
+    const int64_t coverage =
+        (Band(sx, int64_t{p.width} * 65536, acrossX) * Band(sy, int64_t{p.height} * 65536, acrossY) + 32768) >> 16;
     if (coverage == 0) {
         return 0;
     }
 
     const PixelBuffer32& from = level == 0 ? p : pyramid.Level(level);
-    PictureAlpha alpha = picture.alpha;
-    if (level > 0 && alpha == PictureAlpha::ColourKey) {
-        alpha = PictureAlpha::Straight;
-    }
+    const PictureAlpha alpha = LevelAlpha(picture.alpha, level);
     // The level's coordinates are the picture's halved level times, rounding down.
     const int64_t cx = sx >> level, cy = sy >> level;
     const int64_t px = cx - box / 2, py = cy - box / 2;
@@ -134,8 +161,8 @@ inline uint32_t ReferenceSmoothPixel(const SmoothPicture& picture, const SmoothP
         }
         a = static_cast<uint32_t>((sumA + (uint64_t{1} << 23)) >> 24);
     }
-    if (coverage != 256) {
-        a = (a * coverage + 128) >> 8;
+    if (coverage != 65536) {
+        a = static_cast<uint32_t>((a * coverage + 32768) >> 16);
     }
     if (a == 0) {
         return 0;

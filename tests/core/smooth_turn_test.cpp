@@ -3,6 +3,7 @@
 // SWIVEX_SEED to replay a failure).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -184,8 +185,10 @@ TEST_P(SmoothTurnOn, PicturesThinnerThanTwoScreenPixelsAreAllRim) {
         int32_t dw, dh;
     };
     std::mt19937_64 rng(5);
+    // Strips thousands of pixels long, shrunk out of proportion, too.
     for (const Case& c : {Case{36, 2, 85.698725L, 95, 28}, Case{2, 36, 0, 10, 20}, Case{3, 40, 30, 12, 12},
-                          Case{40, 3, 7, 40, 8}, Case{300, 3, 7, 60, 60}}) {
+                          Case{40, 3, 7, 40, 8}, Case{300, 3, 7, 60, 60}, Case{3000, 1, 0, 7, 1},
+                          Case{1, 3000, 10, 40, 40}, Case{2000, 1, 30, 300, 40}}) {
         const PixelBuffer32 picture = RandomPicture(rng, c.w, c.h);
         const SmoothPicture sp{&picture, PictureAlpha::Opaque};
         const SmoothPyramid pyramid(sp);
@@ -205,7 +208,7 @@ TEST(SmoothPyramid, HalvesInLinearLightFoldingOddSides) {
     // 5 x 3: level 1 is 2 x 1, its last pixel averaging three columns and all three rows.
     const PixelBuffer32 picture = Filled(5, 3, [](int32_t x, int32_t) { return x < 2 ? 0xFF000000u : 0xFFFFFFFFu; });
     const SmoothPyramid pyramid({&picture});
-    ASSERT_EQ(pyramid.Count(), 1);
+    ASSERT_EQ(pyramid.Count(), 2);
     const PixelBuffer32& level = pyramid.Level(1);
     ASSERT_EQ(level.width, 2);
     ASSERT_EQ(level.height, 1);
@@ -216,6 +219,30 @@ TEST(SmoothPyramid, HalvesInLinearLightFoldingOddSides) {
     const SmoothPyramid half({&pair, PictureAlpha::Straight});
     // Half covered, and the covered half white: premultiplied averaging keeps its colour.
     EXPECT_EQ(half.Level(1).at(0, 0), 0x80FFFFFFu);
+}
+
+// Every level is max(1, w / 2) x max(1, h / 2) of the one below, up to 1 x 1: a strip keeps
+// halving along its length, so a footprint never outgrows the last level's box.
+TEST(SmoothPyramid, HalvesUntilBothSidesAreOnePixel) {
+    struct Case {
+        int32_t w, h, levels;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{2, 2, 1}, Case{5, 3, 2}, Case{1, 5, 2}, Case{32767, 1, 14},
+                          Case{3, 1000, 9}, Case{129, 2, 7}}) {
+        PixelBuffer32 picture;
+        picture.width = c.w;
+        picture.height = c.h;
+        picture.pixels = AllocatePixels(c.w, c.h, 0xFF000000u);
+        const SmoothPyramid pyramid({&picture});
+        ASSERT_EQ(pyramid.Count(), c.levels) << c.w << " x " << c.h;
+        int32_t w = c.w, h = c.h;
+        for (int32_t k = 1; k <= pyramid.Count(); ++k) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            EXPECT_EQ(pyramid.Level(k).width, w) << c.w << " x " << c.h << ", level " << k;
+            EXPECT_EQ(pyramid.Level(k).height, h) << c.w << " x " << c.h << ", level " << k;
+        }
+    }
 }
 
 // The opaque picture's quicker halving gives what the general one gives with every alpha 255.
@@ -234,17 +261,19 @@ TEST(SmoothPyramid, OpaqueHalvingIsTheGeneralOne) {
     }
 }
 
+// At most a third of the picture, or all of it for a strip one pixel wide (halved one way).
 TEST(SmoothPyramid, TakesAtMostAThirdOfThePicture) {
     struct Case {
-        int32_t w, h;
+        int32_t w, h, share; // at most 1 / share of the picture's bytes
     };
-    for (const Case& c : {Case{6000, 4000}, Case{655, 649}, Case{1, 1}, Case{3, 1000}, Case{1023, 1025}, Case{2, 2}}) {
+    for (const Case& c : {Case{6000, 4000, 3}, Case{655, 649, 3}, Case{1, 1, 3}, Case{3, 1000, 3}, Case{1023, 1025, 3},
+                          Case{2, 2, 3}, Case{1, 1000, 1}, Case{32767, 1, 1}}) {
         PixelBuffer32 picture;
         picture.width = c.w;
         picture.height = c.h;
         picture.pixels = AllocatePixels(c.w, c.h, 0xFF000000u);
         const SmoothPyramid pyramid({&picture});
-        EXPECT_LE(pyramid.Bytes() * 3, picture.pixels.size() * sizeof(uint32_t)) << c.w << " x " << c.h;
+        EXPECT_LE(pyramid.Bytes() * c.share, picture.pixels.size() * sizeof(uint32_t)) << c.w << " x " << c.h;
     }
 }
 
