@@ -145,7 +145,9 @@ public:
     // visible run of the device rectangle's rows, make(y, begin, end, out) writes the pixels
     // of device row y, columns [begin, end), to out[0 .. end - begin) (device coordinates as
     // those of the clip region). Runs come row by row, top down; what a call wrote to its out
-    // stays there until the next call returns, so a maker may copy from it.
+    // stays there until the next call returns, so a maker may copy from it. A maker (or the
+    // limits below) may throw: the exception reaches the caller once no row is being made any
+    // more, and the rows laid before it stay.
     using RunMaker = std::function<void(int32_t y, int32_t begin, int32_t end, uint32_t* out)>;
     // The columns [first, second) of device row y that are made.
     using RunLimits = std::function<std::pair<int32_t, int32_t>(int32_t y)>;
@@ -176,6 +178,7 @@ public:
     // Alongside: make and limits may be called from two threads at once (each row from one),
     // so a large area is shared with a second processor when there is one. Rows still come
     // top down within each half; a maker that copies from the run before it must not ask.
+    // When both halves throw, the upper half's exception is the one that reaches the caller.
     enum class Runs { InOrder, Alongside };
     void BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits,
                          Runs runs = Runs::InOrder);
@@ -204,6 +207,9 @@ private:
     // A width x height block of device pixels with its top-left at (x, y), clipped.
     void PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t width, int32_t height);
     void Touched(); // the pixels changed: tells the owning bitmap
+    // Runs lay, then Touched, also when lay throws.
+    template <class F>
+    void Laying(F&& lay);
 
     TBitmap* owner_ = nullptr;
     PixelSurface surface_;

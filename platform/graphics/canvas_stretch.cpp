@@ -2,14 +2,13 @@
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/graphics/alongside.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/opaque_runs.h"
@@ -118,6 +117,17 @@ void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, bool 
 
 } // namespace
 
+template <class F>
+void TCanvas::Laying(F&& lay) {
+    try {
+        lay();
+    } catch (...) {
+        Touched(); // what was laid before the throw stays
+        throw;
+    }
+    Touched();
+}
+
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
     // Both edges of each side by the same rule: at a fractional ratio the width follows them.
     const int64_t left = SurfaceX(rect.Left), top = SurfaceY(rect.Top);
@@ -142,27 +152,28 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const Se
         return;
     }
     std::vector<uint32_t> scratch(seeThrough ? static_cast<std::size_t>(r.Width()) : 0);
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        uint32_t* line = s.Row(y);
-        if (!seeThrough) {
-            ForEachVisibleRun(s, y, r.Left, r.Right, [&](int32_t a, int32_t b) {
-                make(y + o.Y, a + o.X, b + o.X, line + a);
-                if (s.fourthByte != 0) {
-                    CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
-                }
+    Laying([&] {
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            uint32_t* line = s.Row(y);
+            if (!seeThrough) {
+                ForEachVisibleRun(s, y, r.Left, r.Right, [&](int32_t a, int32_t b) {
+                    make(y + o.Y, a + o.X, b + o.X, line + a);
+                    if (s.fourthByte != 0) {
+                        CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
+                    }
+                });
+                continue;
+            }
+            // See-through pixels keep what lies beneath: made aside, then copied.
+            const auto [first, second] = seeThrough->limits(y + o.Y);
+            const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
+            const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
+            ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
+                make(y + o.Y, a + o.X, b + o.X, scratch.data());
+                CopyUnlessKey(line + a, scratch.data(), b - a, seeThrough->key, s.fourthByte);
             });
-            continue;
         }
-        // See-through pixels keep what lies beneath: made aside, then copied.
-        const auto [first, second] = seeThrough->limits(y + o.Y);
-        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
-        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
-        ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
-            make(y + o.Y, a + o.X, b + o.X, scratch.data());
-            CopyUnlessKey(line + a, scratch.data(), b - a, seeThrough->key, s.fourthByte);
-        });
-    }
-    Touched();
+    });
 }
 
 void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits, Runs runs) {
@@ -176,8 +187,7 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
         return;
     }
     const bool surfaceAlpha = s.fourthByte != 0;
-    // Both halves' rows are made aside first; taken before any thread starts, so nothing in
-    // the helper can fail.
+    // Both halves' rows are made aside, each half in its own part of one scratch buffer.
     std::vector<uint32_t> scratch(static_cast<std::size_t>(r.Width()) * 2);
     auto blendRows = [&](int32_t top, int32_t bottom, uint32_t* aside) {
         for (int32_t y = top; y < bottom; ++y) {
@@ -193,22 +203,15 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
     };
     // Below this many pixels a second thread costs more than it saves.
     constexpr int64_t kAlongsideFromPixels = int64_t{1} << 16;
-    std::thread helper;
-    int32_t split = r.Bottom;
-    if (runs == Runs::Alongside && int64_t{r.Width()} * r.Height() >= kAlongsideFromPixels &&
-        std::thread::hardware_concurrency() > 1) {
-        split = r.Top + r.Height() / 2;
-        try {
-            helper = std::thread(blendRows, split, r.Bottom, scratch.data() + r.Width());
-        } catch (const std::system_error&) {
-            split = r.Bottom; // no thread to be had: all on this one
+    Laying([&] {
+        if (runs == Runs::Alongside && int64_t{r.Width()} * r.Height() >= kAlongsideFromPixels) {
+            const int32_t split = r.Top + r.Height() / 2;
+            RunAlongside([&] { blendRows(split, r.Bottom, scratch.data() + r.Width()); },
+                         [&] { blendRows(r.Top, split, scratch.data()); });
+        } else {
+            blendRows(r.Top, r.Bottom, scratch.data());
         }
-    }
-    blendRows(r.Top, split, scratch.data());
-    if (helper.joinable()) {
-        helper.join();
-    }
-    Touched();
+    });
 }
 
 void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap) {
