@@ -293,6 +293,7 @@ void SwivexWidget::paintEvent(QPaintEvent* event) {
         surface.width = image.width();
         surface.height = image.height();
         surface.fourthByte = 0xFF000000u;
+        surface.keepsAlpha = image.format() == QImage::Format_ARGB32_Premultiplied;
         surface.deviceOffset = {-target.at.x(), -target.at.y()}; // device coordinates from the widget's corner
         Guarded([&] {
             TCanvas canvas(surface);

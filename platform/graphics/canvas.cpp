@@ -27,6 +27,7 @@ PixelSurface SurfaceOfImage(QImage& image) {
     s.strideBytes = image.bytesPerLine();
     s.topRow = s.height > 0 ? image.bits() : nullptr;
     s.fourthByte = 0xFF000000u;
+    s.keepsAlpha = image.format() == QImage::Format_ARGB32_Premultiplied;
     s.deviceOffset = {image.offset().x(), image.offset().y()};
     return s;
 }

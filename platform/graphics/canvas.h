@@ -171,9 +171,10 @@ public:
     void DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough = nullptr);
     // Runs of premultiplied pixels (0xAARRGGBB, colour premultiplied as Qt's premultiplied
     // images hold it) laid over what the surface shows, source over: colour = source +
-    // beneath * (255 - alpha) / 255; a surface that keeps alpha in its fourth byte gets the same
-    // rule there. Only columns [first, second) of row y that limits(y) gives are made (the
-    // rest are known to be see-through); the others as DrawDeviceRuns.
+    // beneath * (255 - alpha) / 255; a surface that keeps alpha (PixelSurface::keepsAlpha) gets
+    // the same rule in its fourth byte, any other keeps the fourth byte it holds (with the
+    // surface's fourthByte set). Only columns [first, second) of row y that limits(y) gives are
+    // made (the rest are known to be see-through); the others as DrawDeviceRuns.
     //
     // Alongside: make and limits may be called from two threads at once (each row from one),
     // so a large area is shared with a second processor when there is one. Rows still come

@@ -69,17 +69,23 @@ void CopyUnlessKey(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t k
     }
 }
 
-// Premultiplied src laid over dst, source over, per byte. When the surface keeps alpha in the
-// fourth byte it is blended by the same rule; otherwise dst's fourth byte stays. Fully
-// see-through pixels (the rim's outside) never touch dst; opaque ones are copied.
-// Source over, premultiplied, one pixel.
-inline uint32_t BlendPixel(uint32_t d, uint32_t s, bool surfaceAlpha) {
+// What a blend leaves in the fourth byte: on a surface that keeps alpha, its alpha blended by
+// the colours' rule; on any other, what dst held there, ORed with the surface's fourthByte.
+struct FourthByteRule {
+    bool blended;
+    uint32_t set;
+    // An opaque source pixel is then copied whole.
+    bool CopiesOpaque() const { return blended || set == 0xFF000000u; }
+};
+
+// Premultiplied s laid over d, source over, per byte: colour = s + d * (255 - alpha) / 255.
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, FourthByteRule rule) {
     const uint32_t a = s >> 24;
     if (a == 0xFF) {
-        return surfaceAlpha ? s : (s & 0x00FFFFFFu) | (d & 0xFF000000u);
+        return rule.CopiesOpaque() ? s : (s & 0x00FFFFFFu) | (d & 0xFF000000u) | rule.set;
     }
     if (s == 0) {
-        return d;
+        return d; // fully see-through (the rim's outside): dst untouched
     }
     const uint32_t rest = 255 - a;
     uint32_t out = 0;
@@ -88,29 +94,32 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t s, bool surfaceAlpha) {
         out |= (c > 255 ? 255 : c) << shift;
     }
     const uint32_t da = d >> 24;
-    return out | (surfaceAlpha ? a + Div255(da * rest) : da) << 24;
+    return out | (rule.blended ? (a + Div255(da * rest)) << 24 : (da << 24) | rule.set);
 }
 
-void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, bool surfaceAlpha) {
+void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, FourthByteRule rule) {
     int32_t i = 0;
     while (i < count) {
 #if defined(__SSE2__)
-        // Most of a turned picture is opaque: four such pixels at a time are copied (keeping
-        // the surface's fourth byte where it holds none).
+        // Most of a turned picture is opaque: four such pixels at a time are copied.
         if (i + 4 <= count) {
             const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
                 auto* d = reinterpret_cast<__m128i*>(dst + i);
-                _mm_storeu_si128(d, surfaceAlpha ? s
-                                                 : _mm_or_si128(_mm_andnot_si128(alpha, s),
-                                                                _mm_and_si128(_mm_loadu_si128(d), alpha)));
+                if (rule.CopiesOpaque()) {
+                    _mm_storeu_si128(d, s);
+                } else {
+                    const __m128i kept = _mm_and_si128(_mm_loadu_si128(d), alpha);
+                    const __m128i set = _mm_set1_epi32(static_cast<int32_t>(rule.set));
+                    _mm_storeu_si128(d, _mm_or_si128(_mm_or_si128(_mm_andnot_si128(alpha, s), kept), set));
+                }
                 i += 4;
                 continue;
             }
         }
 #endif
-        dst[i] = BlendPixel(dst[i], src[i], surfaceAlpha);
+        dst[i] = BlendPixel(dst[i], src[i], rule);
         ++i;
     }
 }
@@ -186,7 +195,7 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
     if (r.Empty()) {
         return;
     }
-    const bool surfaceAlpha = s.fourthByte != 0;
+    const FourthByteRule rule{s.keepsAlpha, s.fourthByte};
     // Both halves' rows are made aside, each half in its own part of one scratch buffer.
     std::vector<uint32_t> scratch(static_cast<std::size_t>(r.Width()) * 2);
     auto blendRows = [&](int32_t top, int32_t bottom, uint32_t* aside) {
@@ -197,7 +206,7 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
             const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
             ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
                 make(y + o.Y, a + o.X, b + o.X, aside);
-                BlendPremultiplied(line + a, aside, b - a, surfaceAlpha);
+                BlendPremultiplied(line + a, aside, b - a, rule);
             });
         }
     };
