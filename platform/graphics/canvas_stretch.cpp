@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/rotation_stretch.h"
 #include "platform/graphics/alongside.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -16,10 +17,6 @@
 namespace swivex {
 
 namespace {
-
-// Source index of destination index i for a destination of length d and a source of
-// length n: the pixel under the destination pixel's centre.
-inline int32_t NearestSource(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
 
 // count pixels from src to dst with the fourth byte set as a window surface needs it. Four
 // pixels per instruction: this is the copy of every unscaled picture drawn on a window.
@@ -248,7 +245,7 @@ void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, in
 
     std::vector<int32_t> column(static_cast<std::size_t>(right - left));
     for (int32_t x = left; x < right; ++x) {
-        column[static_cast<std::size_t>(x - left)] = NearestSource(x - destLeft, px.width, dw);
+        column[static_cast<std::size_t>(x - left)] = NearestIndex(x - destLeft, px.width, dw);
     }
     const bool unscaledColumns = dw == px.width;
     const int32_t firstSource = column.front(), lastSource = column.back();
@@ -292,7 +289,7 @@ void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, in
     };
     int32_t previousRow = -1;
     for (int32_t y = top; y < bottom; ++y) {
-        const int32_t rowFromTop = NearestSource(y - destTop, px.height, dh);
+        const int32_t rowFromTop = NearestIndex(y - destTop, px.height, dh);
         const int32_t rowFromBottom = px.height - 1 - rowFromTop;
         const uint32_t* srcRow = srcPixels + static_cast<std::size_t>(rowFromBottom) * px.width;
         uint32_t* dst = s.Row(y);
