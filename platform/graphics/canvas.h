@@ -201,6 +201,9 @@ private:
     int64_t SurfaceX(int64_t x) const;
     int64_t SurfaceY(int64_t y) const;
     TRect DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const; // clamped far out
+    // Far beyond any surface a device coordinate only needs to stay far beyond it: clamped
+    // to +-(2^30 - 1), widths and heights stay within 32 bits.
+    static int32_t ClampFar(int64_t v);
     int32_t DeviceLength(int32_t logical) const; // pen widths and dashes, at least 1
     void StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap);
     TRect VisibleBounds(const PixelSurface& s) const; // device pixels drawing may touch
