@@ -32,6 +32,7 @@ class QImage;
 
 namespace swivex {
 
+class OpaqueRuns;
 class TBitmap;
 class TGraphic;
 
@@ -206,6 +207,9 @@ private:
     static int32_t ClampFar(int64_t v);
     int32_t DeviceLength(int32_t logical) const; // pen widths and dashes, at least 1
     void StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap);
+    struct StretchRows; // what the rows of one StretchOnSurface share
+    void StretchOpaqueRows(const PixelSurface& s, const StretchRows& rows);
+    void StretchMaskedRows(const PixelSurface& s, const StretchRows& rows, const OpaqueRuns& mask);
     TRect VisibleBounds(const PixelSurface& s) const; // device pixels drawing may touch
     void FillDeviceRect(const PixelSurface& s, const TRect& device, uint32_t pixel);
     // A width x height block of device pixels with its top-left at (x, y), clipped.

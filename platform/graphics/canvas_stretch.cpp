@@ -220,6 +220,60 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
     });
 }
 
+// What StretchOnSurface's rows share: the source, the rows and columns drawn, and per
+// destination column the source column it shows.
+struct TCanvas::StretchRows {
+    const uint32_t* source; // bottom row first, sourceWidth pixels a row
+    int32_t sourceWidth, sourceHeight;
+    int64_t destTop, destHeight;
+    int32_t left, right, top, bottom; // surface pixels drawn, clipped to what is visible
+    std::vector<int32_t> column;      // source column of destination column left + i
+    bool unscaled;                    // column holds consecutive source columns
+    uint32_t fourthByte;
+
+    const uint32_t* SourceRow(int32_t rowFromBottom) const {
+        return source + static_cast<std::size_t>(rowFromBottom) * static_cast<std::size_t>(sourceWidth);
+    }
+    // The source row, counted from the bottom, that surface row y shows.
+    int32_t RowFromBottom(int32_t y) const {
+        return sourceHeight - 1 - NearestIndex(y - destTop, sourceHeight, destHeight);
+    }
+    // Surface columns [a, b) of dst from srcRow through the column map.
+    void CopyRun(uint32_t* dst, const uint32_t* srcRow, int32_t a, int32_t b) const {
+        const int32_t* map = column.data() - left;
+        if (unscaled) {
+            const uint32_t* from = srcRow + map[a];
+            if (fourthByte == 0) {
+                std::memcpy(dst + a, from, static_cast<std::size_t>(b - a) * 4);
+            } else {
+                CopyWithFourthByte(dst + a, from, b - a, fourthByte);
+            }
+            return;
+        }
+        for (int32_t x = a; x < b; ++x) {
+            dst[x] = srcRow[map[x]] | fourthByte;
+        }
+    }
+};
+
+namespace {
+
+// Entry c - column.front() is the first index into column showing source column c or one
+// right of it, for c up to column.back() + 1: a run of source columns [c0, c1) shows in the
+// destination indices [first[c0], first[c1]).
+std::vector<int32_t> FirstColumnOf(const std::vector<int32_t>& column) {
+    const int32_t firstSource = column.front(), lastSource = column.back();
+    std::vector<int32_t> first(static_cast<std::size_t>(lastSource - firstSource + 2));
+    std::size_t i = 0;
+    for (int32_t c = firstSource; c <= lastSource + 1; ++c) {
+        while (i < column.size() && column[i] < c) ++i;
+        first[static_cast<std::size_t>(c - firstSource)] = static_cast<int32_t>(i);
+    }
+    return first;
+}
+
+} // namespace
+
 void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap) {
     const PixelSurface s = Surface();
     const PixelBuffer32& px = bitmap.Pixels();
@@ -227,93 +281,73 @@ void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, in
         return;
     }
     const TRect v = VisibleBounds(s);
-    const int32_t left = static_cast<int32_t>(std::max<int64_t>(v.Left, destLeft));
-    const int32_t right = static_cast<int32_t>(std::min<int64_t>(v.Right, destLeft + dw));
-    const int32_t top = static_cast<int32_t>(std::max<int64_t>(v.Top, destTop));
-    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(v.Bottom, destTop + dh));
-    if (left >= right || top >= bottom) {
+    StretchRows rows{px.pixels.data(), px.width, px.height, destTop, dh,
+                     static_cast<int32_t>(std::max<int64_t>(v.Left, destLeft)),
+                     static_cast<int32_t>(std::min<int64_t>(v.Right, destLeft + dw)),
+                     static_cast<int32_t>(std::max<int64_t>(v.Top, destTop)),
+                     static_cast<int32_t>(std::min<int64_t>(v.Bottom, destTop + dh)), {}, dw == px.width, s.fourthByte};
+    if (rows.left >= rows.right || rows.top >= rows.bottom) {
         return;
     }
-
     // Drawing a bitmap onto its own canvas reads a copy.
     PixelVector copy;
-    const uint32_t* srcPixels = px.pixels.data();
     if (owner_ == &bitmap) {
         copy = px.pixels;
-        srcPixels = copy.data();
+        rows.source = copy.data();
     }
-
-    std::vector<int32_t> column(static_cast<std::size_t>(right - left));
-    for (int32_t x = left; x < right; ++x) {
-        column[static_cast<std::size_t>(x - left)] = NearestIndex(x - destLeft, px.width, dw);
+    rows.column.resize(static_cast<std::size_t>(rows.right - rows.left));
+    for (int32_t x = rows.left; x < rows.right; ++x) {
+        rows.column[static_cast<std::size_t>(x - rows.left)] = NearestIndex(x - destLeft, px.width, dw);
     }
-    const bool unscaledColumns = dw == px.width;
-    const int32_t firstSource = column.front(), lastSource = column.back();
-
-    const OpaqueRuns* mask = bitmap.Transparent() ? &bitmap.TransparentMask() : nullptr;
-    // For the mask: the first destination column (relative to left) showing source column c,
-    // for c from firstSource to lastSource + 1.
-    std::vector<int32_t> firstColumnOf;
-    if (mask) {
-        firstColumnOf.resize(static_cast<std::size_t>(lastSource - firstSource + 2));
-        std::size_t i = 0;
-        for (int32_t c = firstSource; c <= lastSource + 1; ++c) {
-            while (i < column.size() && column[i] < c) ++i;
-            firstColumnOf[static_cast<std::size_t>(c - firstSource)] = static_cast<int32_t>(i);
-        }
+    if (bitmap.Transparent()) {
+        StretchMaskedRows(s, rows, bitmap.TransparentMask());
+    } else {
+        StretchOpaqueRows(s, rows);
     }
+    Touched();
+}
 
-    auto copyRun = [&](uint32_t* dst, const uint32_t* srcRow, int32_t a, int32_t b) {
-        if (unscaledColumns) {
-            const uint32_t* from = srcRow + column[static_cast<std::size_t>(a - left)];
-            if (s.fourthByte == 0) {
-                std::memcpy(dst + a, from, static_cast<std::size_t>(b - a) * 4);
-            } else {
-                CopyWithFourthByte(dst + a, from, b - a, s.fourthByte);
-            }
-            return;
-        }
-        const int32_t* map = column.data() - left;
-        const uint32_t fourth = s.fourthByte;
-        for (int32_t x = a; x < b; ++x) {
-            dst[x] = srcRow[map[x]] | fourth;
-        }
-    };
-
-    // An opaque row that shows the same source row through the same clip runs as the row
-    // above it (enlarging) is a copy of that row.
+void TCanvas::StretchOpaqueRows(const PixelSurface& s, const StretchRows& rows) {
+    // A row that shows the same source row through the same clip runs as the row above it
+    // (enlarging) is a copy of that row.
     auto sameClipAsAbove = [&](int32_t y) {
         if (!visible_) return true;
         const auto a = visible_->Row(y), b = visible_->Row(y - 1);
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     };
     int32_t previousRow = -1;
-    for (int32_t y = top; y < bottom; ++y) {
-        const int32_t rowFromTop = NearestIndex(y - destTop, px.height, dh);
-        const int32_t rowFromBottom = px.height - 1 - rowFromTop;
-        const uint32_t* srcRow = srcPixels + static_cast<std::size_t>(rowFromBottom) * px.width;
+    for (int32_t y = rows.top; y < rows.bottom; ++y) {
+        const int32_t rowFromBottom = rows.RowFromBottom(y);
         uint32_t* dst = s.Row(y);
-        if (!mask) {
-            if (rowFromBottom == previousRow && sameClipAsAbove(y)) {
-                const uint32_t* above = s.Row(y - 1);
-                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) {
-                    std::memcpy(dst + a, above + a, static_cast<std::size_t>(b - a) * 4);
-                });
-            } else {
-                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
-            }
-            previousRow = rowFromBottom;
-            continue;
+        if (rowFromBottom == previousRow && sameClipAsAbove(y)) {
+            const uint32_t* above = s.Row(y - 1);
+            ForEachVisibleRun(s, y, rows.left, rows.right, [&](int32_t a, int32_t b) {
+                std::memcpy(dst + a, above + a, static_cast<std::size_t>(b - a) * 4);
+            });
+        } else {
+            const uint32_t* srcRow = rows.SourceRow(rowFromBottom);
+            ForEachVisibleRun(s, y, rows.left, rows.right,
+                              [&](int32_t a, int32_t b) { rows.CopyRun(dst, srcRow, a, b); });
         }
-        for (const PixelRun& run : mask->Row(rowFromBottom)) {
+        previousRow = rowFromBottom;
+    }
+}
+
+void TCanvas::StretchMaskedRows(const PixelSurface& s, const StretchRows& rows, const OpaqueRuns& mask) {
+    const std::vector<int32_t> firstColumnOf = FirstColumnOf(rows.column);
+    const int32_t firstSource = rows.column.front(), lastSource = rows.column.back();
+    for (int32_t y = rows.top; y < rows.bottom; ++y) {
+        const int32_t rowFromBottom = rows.RowFromBottom(y);
+        const uint32_t* srcRow = rows.SourceRow(rowFromBottom);
+        uint32_t* dst = s.Row(y);
+        for (const PixelRun& run : mask.Row(rowFromBottom)) {
             const int32_t c0 = std::max(run.begin, firstSource), c1 = std::min(run.end, lastSource + 1);
             if (c0 >= c1) continue;
-            const int32_t a = left + firstColumnOf[static_cast<std::size_t>(c0 - firstSource)];
-            const int32_t b = left + firstColumnOf[static_cast<std::size_t>(c1 - firstSource)];
-            ForEachVisibleRun(s, y, a, b, [&](int32_t p, int32_t q) { copyRun(dst, srcRow, p, q); });
+            const int32_t a = rows.left + firstColumnOf[static_cast<std::size_t>(c0 - firstSource)];
+            const int32_t b = rows.left + firstColumnOf[static_cast<std::size_t>(c1 - firstSource)];
+            ForEachVisibleRun(s, y, a, b, [&](int32_t p, int32_t q) { rows.CopyRun(dst, srcRow, p, q); });
         }
     }
-    Touched();
 }
 
 } // namespace swivex
