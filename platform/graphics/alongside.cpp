@@ -1,7 +1,10 @@
 #include "platform/graphics/alongside.h"
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -18,14 +21,18 @@ public:
             return;
         }
         try {
-            thread_ = std::thread([this] { Serve(); });
+            thread_ = std::make_unique<std::thread>([this] { Serve(); });
         } catch (const std::exception&) {
             // No thread to be had (std::system_error, or no memory for one): every caller
             // does all the work itself.
         }
     }
     ~Helper() {
-        if (!thread_.joinable()) {
+        if (!thread_) {
+            return;
+        }
+        if (!InStartingProcess()) {
+            (void)thread_.release(); // a forked child has no helper to join
             return;
         }
         {
@@ -33,13 +40,13 @@ public:
             stop_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        thread_->join();
     }
     Helper(const Helper&) = delete;
     Helper& operator=(const Helper&) = delete;
 
     // One caller at a time has the helper; the others work alone rather than wait.
-    bool TryTake() { return thread_.joinable() && caller_.try_lock(); }
+    bool TryTake() { return thread_ && InStartingProcess() && caller_.try_lock(); }
     void Give() { caller_.unlock(); }
 
     void Start(const std::function<void()>& job) {
@@ -58,6 +65,9 @@ public:
     }
 
 private:
+    // A child forked from this process has the helper's memory but not its thread.
+    bool InStartingProcess() const { return getpid() == process_; }
+
     void Serve() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -87,7 +97,8 @@ private:
     bool done_ = false;
     bool stop_ = false;
     std::exception_ptr error_;
-    std::thread thread_; // last: started once the members it reads exist
+    const pid_t process_ = getpid();
+    std::unique_ptr<std::thread> thread_; // last: started once the members it reads exist
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -130,6 +131,19 @@ TEST(BlendDeviceRuns, AMakerThatThrowsReachesTheCallerOnceBothHalvesStopped) {
     // The second processor is free again for the next paint.
     EXPECT_EQ(Blended(QImage::Format_RGB32, TCanvas::Runs::Alongside),
               Blended(QImage::Format_RGB32, TCanvas::Runs::InOrder));
+}
+
+// In a child forked after a shared paint: the helper thread is the parent's alone.
+[[noreturn]] void PaintInForkedChild() {
+    const bool same = Blended(QImage::Format_RGB32, TCanvas::Runs::Alongside) ==
+                      Blended(QImage::Format_RGB32, TCanvas::Runs::InOrder);
+    std::_Exit(same ? 3 : 1);
+}
+
+TEST(BlendDeviceRuns, AChildForkedAfterASharedPaintPaintsAlone) {
+    Blended(QImage::Format_RGB32, TCanvas::Runs::Alongside); // the helper is running
+    GTEST_FLAG_SET(death_test_style, "fast");                // a fork, not a fresh start
+    EXPECT_EXIT(PaintInForkedChild(), testing::ExitedWithCode(3), "");
 }
 
 } // namespace
