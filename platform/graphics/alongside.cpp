@@ -91,7 +91,7 @@ private:
     }
 
     std::mutex caller_;
-    std::mutex mutex_; // guards what follows
+    std::mutex mutex_; // guards the job, how it ended and the stop
     std::condition_variable changed_;
     const std::function<void()>* job_ = nullptr;
     bool done_ = false;
