@@ -75,7 +75,7 @@ void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& show
     // never shows. A transparent picture's fill is also its key: its own keyed pixels show
     // through as well.
     const TCanvas::SeeThrough shownPart{
-        turn_.transparent ? std::optional<uint32_t>(PixelFromColor(turn_.fill & 0xFFFFFF)) : std::nullopt,
+        turn_.transparent ? std::optional<uint32_t>(SeeThroughKey(turn_.fill)) : std::nullopt,
         TCanvas::LimitsAt(TPoint{dest.Left, dest.Top}, [&](int32_t row) { return turned.PictureColumns(row); })};
     canvas.DrawDeviceRuns(shown, make, &shownPart);
 }

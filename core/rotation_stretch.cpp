@@ -11,10 +11,6 @@ namespace swivex {
 
 namespace {
 
-// The source index shown at destination index i when n pixels are stretched to d: the pixel
-// under the destination pixel's centre (the canvas's nearest-pixel rule).
-int32_t NearestIndex(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
-
 void MakeEmpty(PixelBuffer32& out) {
     out.width = 0;
     out.height = 0;

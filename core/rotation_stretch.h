@@ -13,6 +13,10 @@
 
 namespace swivex {
 
+// The source index shown at destination index i (0 <= i < d) when n pixels are stretched to
+// d by nearest pixel: the pixel under the destination pixel's centre, floor((2i + 1) n / (2d)).
+inline int32_t NearestIndex(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
+
 // A destination rectangle of destWidth x destHeight pixels into which the turned picture is
 // stretched, and the part of it to compute: window, in destination pixels counted from the
 // rectangle's top-left corner (y downwards).

@@ -280,6 +280,7 @@ void SwivexWidget::PaintStraight(QPainter& painter, QImage& image, QPoint at, co
     surface.width = image.width();
     surface.height = image.height();
     surface.fourthByte = 0xFF000000u;
+    surface.keepsAlpha = image.format() == QImage::Format_ARGB32_Premultiplied;
     surface.deviceOffset = {-at.x(), -at.y()}; // device coordinates from the widget's corner
     TCanvas canvas(surface);
     canvas.SetDeviceScale(devicePixelRatioF());

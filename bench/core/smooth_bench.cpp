@@ -13,7 +13,7 @@ namespace swivex {
 namespace {
 
 void Turn(benchmark::State& state, int32_t width, int32_t height, long double angle) {
-    const PixelBuffer32 picture = HashNoise(width, height);
+    const PixelBuffer32 picture = bench::HashNoise(width, height);
     const SmoothPicture sp{&picture, PictureAlpha::Opaque};
     const SmoothPyramid pyramid(sp);
     const auto side = static_cast<int32_t>(state.range(0));

@@ -177,7 +177,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
 }
 
 const OpaqueRuns& TBitmap::TransparentMask() const {
-    const uint32_t key = PixelFromColor(TransparentColor() & 0xFFFFFF);
+    const uint32_t key = SeeThroughKey(TransparentColor());
     if (!mask_ || mask_->Key() != key) {
         mask_ = std::make_unique<OpaqueRuns>(pixels_, key);
     }

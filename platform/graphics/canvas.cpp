@@ -14,8 +14,6 @@ namespace swivex {
 
 namespace {
 
-constexpr int64_t kFar = (int64_t{1} << 30) - 1;
-
 PixelSurface SurfaceOfImage(QImage& image) {
     // Both formats take an opaque pixel as 0xFF in the fourth byte, which the canvas writes.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -27,6 +25,7 @@ PixelSurface SurfaceOfImage(QImage& image) {
     s.strideBytes = image.bytesPerLine();
     s.topRow = s.height > 0 ? image.bits() : nullptr;
     s.fourthByte = 0xFF000000u;
+    s.keepsAlpha = image.format() == QImage::Format_ARGB32_Premultiplied;
     s.deviceOffset = {image.offset().x(), image.offset().y()};
     return s;
 }
@@ -73,11 +72,13 @@ int64_t TCanvas::SurfaceY(int64_t y) const { return DeviceEdge(y - origin_.Y, sc
 
 int32_t TCanvas::DeviceLength(int32_t logical) const { return swivex::DeviceLength(logical, scale_); }
 
+int32_t TCanvas::ClampFar(int64_t v) {
+    constexpr int64_t kFar = (int64_t{1} << 30) - 1;
+    return static_cast<int32_t>(std::clamp(v, -kFar, kFar));
+}
+
 TRect TCanvas::DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
-    // Far beyond any surface a coordinate only needs to stay far beyond it; clamping keeps
-    // widths and heights within 32 bits.
-    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, -kFar, kFar)); };
-    return {clamp(SurfaceX(l)), clamp(SurfaceY(t)), clamp(SurfaceX(r)), clamp(SurfaceY(b))};
+    return {ClampFar(SurfaceX(l)), ClampFar(SurfaceY(t)), ClampFar(SurfaceX(r)), ClampFar(SurfaceY(b))};
 }
 
 TRect TCanvas::ToDevice(const TRect& logical) const {

@@ -32,6 +32,7 @@ class QImage;
 
 namespace swivex {
 
+class OpaqueRuns;
 class TBitmap;
 class TGraphic;
 
@@ -145,7 +146,9 @@ public:
     // visible run of the device rectangle's rows, make(y, begin, end, out) writes the pixels
     // of device row y, columns [begin, end), to out[0 .. end - begin) (device coordinates as
     // those of the clip region). Runs come row by row, top down; what a call wrote to its out
-    // stays there until the next call returns, so a maker may copy from it.
+    // stays there until the next call returns, so a maker may copy from it. A maker (or the
+    // limits below) may throw: the exception reaches the caller once no row is being made any
+    // more, and the rows laid before it stay.
     using RunMaker = std::function<void(int32_t y, int32_t begin, int32_t end, uint32_t* out)>;
     // The columns [first, second) of device row y that are made.
     using RunLimits = std::function<std::pair<int32_t, int32_t>(int32_t y)>;
@@ -169,13 +172,15 @@ public:
     void DrawDeviceRuns(const TRect& device, const RunMaker& make, const SeeThrough* seeThrough = nullptr);
     // Runs of premultiplied pixels (0xAARRGGBB, colour premultiplied as Qt's premultiplied
     // images hold it) laid over what the surface shows, source over: colour = source +
-    // beneath * (255 - alpha) / 255; a surface that keeps alpha in its fourth byte gets the same
-    // rule there. Only columns [first, second) of row y that limits(y) gives are made (the
-    // rest are known to be see-through); the others as DrawDeviceRuns.
+    // beneath * (255 - alpha) / 255; a surface that keeps alpha (PixelSurface::keepsAlpha) gets
+    // the same rule in its fourth byte, any other keeps the fourth byte it holds (with the
+    // surface's fourthByte set). Only columns [first, second) of row y that limits(y) gives are
+    // made (the rest are known to be see-through); the others as DrawDeviceRuns.
     //
     // Alongside: make and limits may be called from two threads at once (each row from one),
     // so a large area is shared with a second processor when there is one. Rows still come
     // top down within each half; a maker that copies from the run before it must not ask.
+    // When both halves throw, the upper half's exception is the one that reaches the caller.
     enum class Runs { InOrder, Alongside };
     void BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits,
                          Runs runs = Runs::InOrder);
@@ -197,13 +202,22 @@ private:
     int64_t SurfaceX(int64_t x) const;
     int64_t SurfaceY(int64_t y) const;
     TRect DeviceRect(int32_t l, int32_t t, int32_t r, int32_t b) const; // clamped far out
+    // Far beyond any surface a device coordinate only needs to stay far beyond it: clamped
+    // to +-(2^30 - 1), widths and heights stay within 32 bits.
+    static int32_t ClampFar(int64_t v);
     int32_t DeviceLength(int32_t logical) const; // pen widths and dashes, at least 1
     void StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap);
+    struct StretchRows; // what the rows of one StretchOnSurface share
+    void StretchOpaqueRows(const PixelSurface& s, const StretchRows& rows);
+    void StretchMaskedRows(const PixelSurface& s, const StretchRows& rows, const OpaqueRuns& mask);
     TRect VisibleBounds(const PixelSurface& s) const; // device pixels drawing may touch
     void FillDeviceRect(const PixelSurface& s, const TRect& device, uint32_t pixel);
     // A width x height block of device pixels with its top-left at (x, y), clipped.
     void PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t width, int32_t height);
     void Touched(); // the pixels changed: tells the owning bitmap
+    // Runs lay, then Touched, also when lay throws.
+    template <class F>
+    void Laying(F&& lay);
 
     TBitmap* owner_ = nullptr;
     PixelSurface surface_;

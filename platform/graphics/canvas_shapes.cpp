@@ -84,9 +84,7 @@ struct EllipseBox {
 } // namespace
 
 void TCanvas::PlotBlock(const PixelSurface& s, int64_t x, int64_t y, uint32_t pixel, int32_t width, int32_t height) {
-    static constexpr int64_t kFar = (int64_t{1} << 30) - 1;
-    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp(v, -kFar, kFar)); };
-    FillDeviceRect(s, {clamp(x), clamp(y), clamp(x + width), clamp(y + height)}, pixel);
+    FillDeviceRect(s, {ClampFar(x), ClampFar(y), ClampFar(x + width), ClampFar(y + height)}, pixel);
 }
 
 void TCanvas::FillDeviceRect(const PixelSurface& s, const TRect& r, uint32_t pixel) {

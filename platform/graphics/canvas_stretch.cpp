@@ -2,14 +2,14 @@
 // transparent mask, within the clip region. Per call, one column map; per row, whole runs.
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "core/rotation_stretch.h"
+#include "platform/graphics/alongside.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/opaque_runs.h"
@@ -17,10 +17,6 @@
 namespace swivex {
 
 namespace {
-
-// Source index of destination index i for a destination of length d and a source of
-// length n: the pixel under the destination pixel's centre.
-inline int32_t NearestSource(int64_t i, int64_t n, int64_t d) { return static_cast<int32_t>(((2 * i + 1) * n) / (2 * d)); }
 
 // count pixels from src to dst with the fourth byte set as a window surface needs it. Four
 // pixels per instruction: this is the copy of every unscaled picture drawn on a window.
@@ -70,17 +66,23 @@ void CopyUnlessKey(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t k
     }
 }
 
-// Premultiplied src laid over dst, source over, per byte. When the surface keeps alpha in the
-// fourth byte it is blended by the same rule; otherwise dst's fourth byte stays. Fully
-// see-through pixels (the rim's outside) never touch dst; opaque ones are copied.
-// Source over, premultiplied, one pixel.
-inline uint32_t BlendPixel(uint32_t d, uint32_t s, bool surfaceAlpha) {
+// What a blend leaves in the fourth byte: on a surface that keeps alpha, its alpha blended by
+// the colours' rule; on any other, what dst held there, ORed with the surface's fourthByte.
+struct FourthByteRule {
+    bool blended;
+    uint32_t set;
+    // An opaque source pixel is then copied whole.
+    bool CopiesOpaque() const { return blended || set == 0xFF000000u; }
+};
+
+// Premultiplied s laid over d, source over, per byte: colour = s + d * (255 - alpha) / 255.
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, FourthByteRule rule) {
     const uint32_t a = s >> 24;
     if (a == 0xFF) {
-        return surfaceAlpha ? s : (s & 0x00FFFFFFu) | (d & 0xFF000000u);
+        return rule.CopiesOpaque() ? s : (s & 0x00FFFFFFu) | (d & 0xFF000000u) | rule.set;
     }
     if (s == 0) {
-        return d;
+        return d; // fully see-through (the rim's outside): dst untouched
     }
     const uint32_t rest = 255 - a;
     uint32_t out = 0;
@@ -89,34 +91,48 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t s, bool surfaceAlpha) {
         out |= (c > 255 ? 255 : c) << shift;
     }
     const uint32_t da = d >> 24;
-    return out | (surfaceAlpha ? a + Div255(da * rest) : da) << 24;
+    return out | (rule.blended ? (a + Div255(da * rest)) << 24 : (da << 24) | rule.set);
 }
 
-void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, bool surfaceAlpha) {
+void BlendPremultiplied(uint32_t* dst, const uint32_t* src, int32_t count, FourthByteRule rule) {
     int32_t i = 0;
     while (i < count) {
 #if defined(__SSE2__)
-        // Most of a turned picture is opaque: four such pixels at a time are copied (keeping
-        // the surface's fourth byte where it holds none).
+        // Most of a turned picture is opaque: four such pixels at a time are copied.
         if (i + 4 <= count) {
             const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
                 auto* d = reinterpret_cast<__m128i*>(dst + i);
-                _mm_storeu_si128(d, surfaceAlpha ? s
-                                                 : _mm_or_si128(_mm_andnot_si128(alpha, s),
-                                                                _mm_and_si128(_mm_loadu_si128(d), alpha)));
+                if (rule.CopiesOpaque()) {
+                    _mm_storeu_si128(d, s);
+                } else {
+                    const __m128i kept = _mm_and_si128(_mm_loadu_si128(d), alpha);
+                    const __m128i set = _mm_set1_epi32(static_cast<int32_t>(rule.set));
+                    _mm_storeu_si128(d, _mm_or_si128(_mm_or_si128(_mm_andnot_si128(alpha, s), kept), set));
+                }
                 i += 4;
                 continue;
             }
         }
 #endif
-        dst[i] = BlendPixel(dst[i], src[i], surfaceAlpha);
+        dst[i] = BlendPixel(dst[i], src[i], rule);
         ++i;
     }
 }
 
 } // namespace
+
+template <class F>
+void TCanvas::Laying(F&& lay) {
+    try {
+        lay();
+    } catch (...) {
+        Touched(); // what was laid before the throw stays
+        throw;
+    }
+    Touched();
+}
 
 void TCanvas::StretchDrawBitmap(const TRect& rect, const TBitmap& bitmap) {
     // Both edges of each side by the same rule: at a fractional ratio the width follows them.
@@ -141,35 +157,33 @@ void TCanvas::DrawDeviceRuns(const TRect& device, const RunMaker& make, const Se
     if (r.Empty()) {
         return;
     }
-    std::vector<uint32_t> scratch(seeThrough && seeThrough->key ? static_cast<std::size_t>(r.Width()) : 0);
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        uint32_t* line = s.Row(y);
-        if (!seeThrough) {
-            ForEachVisibleRun(s, y, r.Left, r.Right, [&](int32_t a, int32_t b) {
-                make(y + o.Y, a + o.X, b + o.X, line + a);
-                if (s.fourthByte != 0) {
-                    CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
-                }
-            });
-            continue;
-        }
-        const auto [first, second] = seeThrough->limits(y + o.Y);
-        const int32_t lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
-        const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
-        ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
-            if (!seeThrough->key) {
-                make(y + o.Y, a + o.X, b + o.X, line + a);
-                if (s.fourthByte != 0) {
-                    CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
-                }
-                return;
-            }
-            // Keyed pixels keep what lies beneath: made aside, then copied.
+    const bool keyed = seeThrough && seeThrough->key;
+    std::vector<uint32_t> scratch(keyed ? static_cast<std::size_t>(r.Width()) : 0);
+    // Straight onto the surface; with a key made aside and copied, so that keyed pixels keep
+    // what lies beneath.
+    auto layRun = [&](int32_t y, uint32_t* line, int32_t a, int32_t b) {
+        if (keyed) {
             make(y + o.Y, a + o.X, b + o.X, scratch.data());
             CopyUnlessKey(line + a, scratch.data(), b - a, *seeThrough->key, s.fourthByte);
-        });
-    }
-    Touched();
+            return;
+        }
+        make(y + o.Y, a + o.X, b + o.X, line + a);
+        if (s.fourthByte != 0) {
+            CopyWithFourthByte(line + a, line + a, b - a, s.fourthByte);
+        }
+    };
+    Laying([&] {
+        for (int32_t y = r.Top; y < r.Bottom; ++y) {
+            int32_t lo = r.Left, hi = r.Right;
+            if (seeThrough) {
+                const auto [first, second] = seeThrough->limits(y + o.Y);
+                lo = static_cast<int32_t>(std::max<int64_t>(r.Left, int64_t{first} - o.X));
+                hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
+            }
+            uint32_t* line = s.Row(y);
+            ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) { layRun(y, line, a, b); });
+        }
+    });
 }
 
 void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const RunLimits& limits, Runs runs) {
@@ -182,9 +196,8 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
     if (r.Empty()) {
         return;
     }
-    const bool surfaceAlpha = s.fourthByte != 0;
-    // Both halves' rows are made aside first; taken before any thread starts, so nothing in
-    // the helper can fail.
+    const FourthByteRule rule{s.keepsAlpha, s.fourthByte};
+    // Both halves' rows are made aside, each half in its own part of one scratch buffer.
     std::vector<uint32_t> scratch(static_cast<std::size_t>(r.Width()) * 2);
     auto blendRows = [&](int32_t top, int32_t bottom, uint32_t* aside) {
         for (int32_t y = top; y < bottom; ++y) {
@@ -194,29 +207,76 @@ void TCanvas::BlendDeviceRuns(const TRect& device, const RunMaker& make, const R
             const int32_t hi = static_cast<int32_t>(std::min<int64_t>(r.Right, int64_t{second} - o.X));
             ForEachVisibleRun(s, y, lo, hi, [&](int32_t a, int32_t b) {
                 make(y + o.Y, a + o.X, b + o.X, aside);
-                BlendPremultiplied(line + a, aside, b - a, surfaceAlpha);
+                BlendPremultiplied(line + a, aside, b - a, rule);
             });
         }
     };
     // Below this many pixels a second thread costs more than it saves.
     constexpr int64_t kAlongsideFromPixels = int64_t{1} << 16;
-    std::thread helper;
-    int32_t split = r.Bottom;
-    if (runs == Runs::Alongside && int64_t{r.Width()} * r.Height() >= kAlongsideFromPixels &&
-        std::thread::hardware_concurrency() > 1) {
-        split = r.Top + r.Height() / 2;
-        try {
-            helper = std::thread(blendRows, split, r.Bottom, scratch.data() + r.Width());
-        } catch (const std::system_error&) {
-            split = r.Bottom; // no thread to be had: all on this one
+    Laying([&] {
+        if (runs == Runs::Alongside && int64_t{r.Width()} * r.Height() >= kAlongsideFromPixels) {
+            const int32_t split = r.Top + r.Height() / 2;
+            RunAlongside([&] { blendRows(split, r.Bottom, scratch.data() + r.Width()); },
+                         [&] { blendRows(r.Top, split, scratch.data()); });
+        } else {
+            blendRows(r.Top, r.Bottom, scratch.data());
+        }
+    });
+}
+
+// What StretchOnSurface's rows share: the source, the rows and columns drawn, and per
+// destination column the source column it shows.
+struct TCanvas::StretchRows {
+    const uint32_t* source; // bottom row first, sourceWidth pixels a row
+    int32_t sourceWidth, sourceHeight;
+    int64_t destTop, destHeight;
+    int32_t left, right, top, bottom; // surface pixels drawn, clipped to what is visible
+    std::vector<int32_t> column;      // source column of destination column left + i
+    bool unscaled;                    // column holds consecutive source columns
+    uint32_t fourthByte;
+
+    const uint32_t* SourceRow(int32_t rowFromBottom) const {
+        return source + static_cast<std::size_t>(rowFromBottom) * static_cast<std::size_t>(sourceWidth);
+    }
+    // The source row, counted from the bottom, that surface row y shows.
+    int32_t RowFromBottom(int32_t y) const {
+        return sourceHeight - 1 - NearestIndex(y - destTop, sourceHeight, destHeight);
+    }
+    // Surface columns [a, b) of dst from srcRow through the column map.
+    void CopyRun(uint32_t* dst, const uint32_t* srcRow, int32_t a, int32_t b) const {
+        const int32_t* map = column.data() - left;
+        if (unscaled) {
+            const uint32_t* from = srcRow + map[a];
+            if (fourthByte == 0) {
+                std::memcpy(dst + a, from, static_cast<std::size_t>(b - a) * 4);
+            } else {
+                CopyWithFourthByte(dst + a, from, b - a, fourthByte);
+            }
+            return;
+        }
+        for (int32_t x = a; x < b; ++x) {
+            dst[x] = srcRow[map[x]] | fourthByte;
         }
     }
-    blendRows(r.Top, split, scratch.data());
-    if (helper.joinable()) {
-        helper.join();
+};
+
+namespace {
+
+// Entry c - column.front() is the first index into column showing source column c or one
+// right of it, for c up to column.back() + 1: a run of source columns [c0, c1) shows in the
+// destination indices [first[c0], first[c1]).
+std::vector<int32_t> FirstColumnOf(const std::vector<int32_t>& column) {
+    const int32_t firstSource = column.front(), lastSource = column.back();
+    std::vector<int32_t> first(static_cast<std::size_t>(lastSource - firstSource + 2));
+    std::size_t i = 0;
+    for (int32_t c = firstSource; c <= lastSource + 1; ++c) {
+        while (i < column.size() && column[i] < c) ++i;
+        first[static_cast<std::size_t>(c - firstSource)] = static_cast<int32_t>(i);
     }
-    Touched();
+    return first;
 }
+
+} // namespace
 
 void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, int64_t dh, const TBitmap& bitmap) {
     const PixelSurface s = Surface();
@@ -225,93 +285,73 @@ void TCanvas::StretchOnSurface(int64_t destLeft, int64_t destTop, int64_t dw, in
         return;
     }
     const TRect v = VisibleBounds(s);
-    const int32_t left = static_cast<int32_t>(std::max<int64_t>(v.Left, destLeft));
-    const int32_t right = static_cast<int32_t>(std::min<int64_t>(v.Right, destLeft + dw));
-    const int32_t top = static_cast<int32_t>(std::max<int64_t>(v.Top, destTop));
-    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(v.Bottom, destTop + dh));
-    if (left >= right || top >= bottom) {
+    StretchRows rows{px.pixels.data(), px.width, px.height, destTop, dh,
+                     static_cast<int32_t>(std::max<int64_t>(v.Left, destLeft)),
+                     static_cast<int32_t>(std::min<int64_t>(v.Right, destLeft + dw)),
+                     static_cast<int32_t>(std::max<int64_t>(v.Top, destTop)),
+                     static_cast<int32_t>(std::min<int64_t>(v.Bottom, destTop + dh)), {}, dw == px.width, s.fourthByte};
+    if (rows.left >= rows.right || rows.top >= rows.bottom) {
         return;
     }
-
     // Drawing a bitmap onto its own canvas reads a copy.
     PixelVector copy;
-    const uint32_t* srcPixels = px.pixels.data();
     if (owner_ == &bitmap) {
         copy = px.pixels;
-        srcPixels = copy.data();
+        rows.source = copy.data();
     }
-
-    std::vector<int32_t> column(static_cast<std::size_t>(right - left));
-    for (int32_t x = left; x < right; ++x) {
-        column[static_cast<std::size_t>(x - left)] = NearestSource(x - destLeft, px.width, dw);
+    rows.column.resize(static_cast<std::size_t>(rows.right - rows.left));
+    for (int32_t x = rows.left; x < rows.right; ++x) {
+        rows.column[static_cast<std::size_t>(x - rows.left)] = NearestIndex(x - destLeft, px.width, dw);
     }
-    const bool unscaledColumns = dw == px.width;
-    const int32_t firstSource = column.front(), lastSource = column.back();
-
-    const OpaqueRuns* mask = bitmap.Transparent() ? &bitmap.TransparentMask() : nullptr;
-    // For the mask: the first destination column (relative to left) showing source column c,
-    // for c from firstSource to lastSource + 1.
-    std::vector<int32_t> firstColumnOf;
-    if (mask) {
-        firstColumnOf.resize(static_cast<std::size_t>(lastSource - firstSource + 2));
-        std::size_t i = 0;
-        for (int32_t c = firstSource; c <= lastSource + 1; ++c) {
-            while (i < column.size() && column[i] < c) ++i;
-            firstColumnOf[static_cast<std::size_t>(c - firstSource)] = static_cast<int32_t>(i);
-        }
+    if (bitmap.Transparent()) {
+        StretchMaskedRows(s, rows, bitmap.TransparentMask());
+    } else {
+        StretchOpaqueRows(s, rows);
     }
+    Touched();
+}
 
-    auto copyRun = [&](uint32_t* dst, const uint32_t* srcRow, int32_t a, int32_t b) {
-        if (unscaledColumns) {
-            const uint32_t* from = srcRow + column[static_cast<std::size_t>(a - left)];
-            if (s.fourthByte == 0) {
-                std::memcpy(dst + a, from, static_cast<std::size_t>(b - a) * 4);
-            } else {
-                CopyWithFourthByte(dst + a, from, b - a, s.fourthByte);
-            }
-            return;
-        }
-        const int32_t* map = column.data() - left;
-        const uint32_t fourth = s.fourthByte;
-        for (int32_t x = a; x < b; ++x) {
-            dst[x] = srcRow[map[x]] | fourth;
-        }
-    };
-
-    // An opaque row that shows the same source row through the same clip runs as the row
-    // above it (enlarging) is a copy of that row.
+void TCanvas::StretchOpaqueRows(const PixelSurface& s, const StretchRows& rows) {
+    // A row that shows the same source row through the same clip runs as the row above it
+    // (enlarging) is a copy of that row.
     auto sameClipAsAbove = [&](int32_t y) {
         if (!visible_) return true;
         const auto a = visible_->Row(y), b = visible_->Row(y - 1);
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     };
     int32_t previousRow = -1;
-    for (int32_t y = top; y < bottom; ++y) {
-        const int32_t rowFromTop = NearestSource(y - destTop, px.height, dh);
-        const int32_t rowFromBottom = px.height - 1 - rowFromTop;
-        const uint32_t* srcRow = srcPixels + static_cast<std::size_t>(rowFromBottom) * px.width;
+    for (int32_t y = rows.top; y < rows.bottom; ++y) {
+        const int32_t rowFromBottom = rows.RowFromBottom(y);
         uint32_t* dst = s.Row(y);
-        if (!mask) {
-            if (rowFromBottom == previousRow && sameClipAsAbove(y)) {
-                const uint32_t* above = s.Row(y - 1);
-                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) {
-                    std::memcpy(dst + a, above + a, static_cast<std::size_t>(b - a) * 4);
-                });
-            } else {
-                ForEachVisibleRun(s, y, left, right, [&](int32_t a, int32_t b) { copyRun(dst, srcRow, a, b); });
-            }
-            previousRow = rowFromBottom;
-            continue;
+        if (rowFromBottom == previousRow && sameClipAsAbove(y)) {
+            const uint32_t* above = s.Row(y - 1);
+            ForEachVisibleRun(s, y, rows.left, rows.right, [&](int32_t a, int32_t b) {
+                std::memcpy(dst + a, above + a, static_cast<std::size_t>(b - a) * 4);
+            });
+        } else {
+            const uint32_t* srcRow = rows.SourceRow(rowFromBottom);
+            ForEachVisibleRun(s, y, rows.left, rows.right,
+                              [&](int32_t a, int32_t b) { rows.CopyRun(dst, srcRow, a, b); });
         }
-        for (const PixelRun& run : mask->Row(rowFromBottom)) {
+        previousRow = rowFromBottom;
+    }
+}
+
+void TCanvas::StretchMaskedRows(const PixelSurface& s, const StretchRows& rows, const OpaqueRuns& mask) {
+    const std::vector<int32_t> firstColumnOf = FirstColumnOf(rows.column);
+    const int32_t firstSource = rows.column.front(), lastSource = rows.column.back();
+    for (int32_t y = rows.top; y < rows.bottom; ++y) {
+        const int32_t rowFromBottom = rows.RowFromBottom(y);
+        const uint32_t* srcRow = rows.SourceRow(rowFromBottom);
+        uint32_t* dst = s.Row(y);
+        for (const PixelRun& run : mask.Row(rowFromBottom)) {
             const int32_t c0 = std::max(run.begin, firstSource), c1 = std::min(run.end, lastSource + 1);
             if (c0 >= c1) continue;
-            const int32_t a = left + firstColumnOf[static_cast<std::size_t>(c0 - firstSource)];
-            const int32_t b = left + firstColumnOf[static_cast<std::size_t>(c1 - firstSource)];
-            ForEachVisibleRun(s, y, a, b, [&](int32_t p, int32_t q) { copyRun(dst, srcRow, p, q); });
+            const int32_t a = rows.left + firstColumnOf[static_cast<std::size_t>(c0 - firstSource)];
+            const int32_t b = rows.left + firstColumnOf[static_cast<std::size_t>(c1 - firstSource)];
+            ForEachVisibleRun(s, y, a, b, [&](int32_t p, int32_t q) { rows.CopyRun(dst, srcRow, p, q); });
         }
     }
-    Touched();
 }
 
 } // namespace swivex

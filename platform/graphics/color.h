@@ -79,6 +79,11 @@ TColor ColorToRGB(TColor color);
 // fourth byte is 0).
 uint32_t PixelFromColor(TColor color);
 
+// The stored pixel 0x00RRGGBB that a transparent colour keys: pixels whose red, green and
+// blue equal its own are see-through. Any flag the colour carries (palette-relative) is
+// dropped, and a system colour keys by its current value.
+inline uint32_t SeeThroughKey(TColor color) { return PixelFromColor(color); }
+
 // The plain colour 0x00BBGGRR of a stored pixel; its fourth byte is dropped.
 constexpr TColor ColorFromPixel(uint32_t pixel) {
     return static_cast<TColor>(((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu));

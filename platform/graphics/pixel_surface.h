@@ -14,9 +14,12 @@ struct PixelSurface {
     ptrdiff_t strideBytes = 0;  // from one row to the row below it; negative when bottom-up
     int32_t width = 0;
     int32_t height = 0;
-    // ORed into every written pixel: 0 for bitmaps (the fourth byte is carried along),
-    // 0xFF000000 for Qt's RGB32 images, which expect an opaque fourth byte.
+    // ORed into every copied or filled pixel: 0 for bitmaps (the fourth byte is carried
+    // along), 0xFF000000 for Qt's 32-bit images, which expect an opaque fourth byte.
     uint32_t fourthByte = 0;
+    // The fourth byte is the surface's alpha, so what is laid over it by its own alpha blends
+    // there too (a premultiplied image); otherwise such a blend leaves the fourth byte alone.
+    bool keepsAlpha = false;
     // The device coordinates of the top-left pixel: non-zero for an image that holds only a
     // part of a window (QImage::offset).
     TPoint deviceOffset;

@@ -9,7 +9,7 @@ SmoothPicture SmoothPictureOf(const TBitmap& bitmap, bool hasAlpha) {
         return {&bitmap.Pixels(), PictureAlpha::Straight, 0};
     }
     if (bitmap.Transparent()) {
-        return {&bitmap.Pixels(), PictureAlpha::ColourKey, PixelFromColor(bitmap.TransparentColor() & 0xFFFFFF)};
+        return {&bitmap.Pixels(), PictureAlpha::ColourKey, SeeThroughKey(bitmap.TransparentColor())};
     }
     return {&bitmap.Pixels(), PictureAlpha::Opaque, 0};
 }

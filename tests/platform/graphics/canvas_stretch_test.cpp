@@ -91,7 +91,7 @@ TEST(StretchDraw, MaskFollowsChangesOfTheBitmap) {
 // The plain per-pixel rule that the fast path must reproduce.
 void ReferenceStretch(PixelBuffer32& target, const TRect& dest, const TBitmap& bitmap, const TRegion* clip) {
     const PixelBuffer32& src = bitmap.Pixels();
-    const uint32_t key = PixelFromColor(bitmap.TransparentColor() & 0xFFFFFF);
+    const uint32_t key = SeeThroughKey(bitmap.TransparentColor());
     for (int32_t y = 0; y < target.height; ++y) {
         for (int32_t x = 0; x < target.width; ++x) {
             if (x < dest.Left || x >= dest.Right || y < dest.Top || y >= dest.Bottom) continue;

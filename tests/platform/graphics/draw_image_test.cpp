@@ -105,6 +105,9 @@ TEST(DrawBlended, WithoutMemoryForTheFlippedCopySaysSo) {
         GTEST_SKIP() << "AddressSanitizer's address space cannot be capped";
     }
     const PixelBuffer32 picture = TranslucentPattern(2048, 2048); // 16 MiB
+    // A child started afresh: one forked from a process whose paints used a second thread
+    // inherits that thread's memory pool, where the allocation could still succeed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DrawWithoutMemory(picture), testing::ExitedWithCode(3),
                 "Not enough memory for a picture of 2048 x 2048 pixels");
 }

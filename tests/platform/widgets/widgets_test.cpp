@@ -403,7 +403,7 @@ struct SmoothProbe {
                                     bitmap.HasAlpha()       ? PictureAlpha::Straight
                                     : bitmap.Transparent() ? PictureAlpha::ColourKey
                                                            : PictureAlpha::Opaque,
-                                    PixelFromColor(bitmap.TransparentColor() & 0xFFFFFF)};
+                                    SeeThroughKey(bitmap.TransparentColor())};
         const SmoothPyramid pyramid(picture);
         const PixelBuffer32 made = RotateStretchedSmooth(picture, pyramid, 0, {75, 85, {0, 0, 75, 85}});
         std::vector<uint32_t> out;
