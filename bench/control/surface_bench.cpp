@@ -13,13 +13,13 @@
 #include <QImage>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/support/demo_area.h"
+#include "bench/support/pictures.h"
+#include "bench/support/qt_support.h"
+#include "bench/support/side_by_side.h"
 #include "control/swivex.h"
-#include "platform/components/win_control.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
@@ -27,57 +27,32 @@
 namespace swivex {
 namespace {
 
-constexpr int32_t kAreaWidth = 723, kAreaHeight = 652;
+using bench::kAreaHeight;
+using bench::kAreaWidth;
 constexpr int32_t kPictureWidth = 655, kPictureHeight = 649;
-
-class Host : public TWinControl {
-public:
-    Host() : TWinControl(nullptr) { SetBounds(0, 0, kAreaWidth, kAreaHeight); }
-    void InvalidateRect(const TRect&) override {}
-};
-
-// Smooth gradients with grain, so no run of pixels repeats.
-std::unique_ptr<TBitmap> Photo() {
-    PixelBuffer32 px;
-    px.width = kPictureWidth;
-    px.height = kPictureHeight;
-    px.pixels = AllocatePixels(kPictureWidth, kPictureHeight);
-    for (int32_t y = 0; y < kPictureHeight; ++y) {
-        for (int32_t x = 0; x < kPictureWidth; ++x) {
-            const uint32_t grain = (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u) >> 29;
-            px.at(x, y) = ((x * 255 / kPictureWidth + grain) & 0xFF) << 16 |
-                          ((y * 255 / kPictureHeight + grain) & 0xFF) << 8 |
-                          (((x + y) * 127 / (kPictureWidth + kPictureHeight) + grain) & 0xFF);
-        }
-    }
-    return TBitmap::FromPixels(std::move(px));
-}
 
 enum Sampling : int64_t { kNearest, kSmooth };
 enum Target : int64_t { kImage, kBitmap };
 enum Turn : int64_t { kFixed, kTurning };
 
 struct Scene {
-    Host host;
-    TSwivex* control = new TSwivex(&host);
+    bench::StandInParent host;
+    TSwivex& control = bench::AddFirstPicture(host);
     TBitmap bitmap;
     QImage image{kAreaWidth, kAreaHeight, QImage::Format_RGB32};
     long double angle = 0;
 
     explicit Scene(Sampling sampling) {
-        control->SetParent(&host);
-        control->SetAlign(alClient);
-        control->SetProportional(true);
-        control->SetCenter(true);
-        control->SetSmooth(sampling == kSmooth);
-        control->Picture().SetGraphic(Photo().get()); // the control's picture holds a copy
+        control.SetSmooth(sampling == kSmooth);
+        // The control's picture holds a copy.
+        control.Picture().SetGraphic(TBitmap::FromPixels(bench::GrainPhoto(kPictureWidth, kPictureHeight)).get());
         bitmap.SetPixelFormat(pf32bit);
         bitmap.SetSize(kAreaWidth, kAreaHeight);
         image.fill(Qt::gray);
     }
     void Step(Target target, Turn turn) {
         angle = turn == kTurning ? angle + 1 : 30;
-        control->SetAngle(angle);
+        control.SetAngle(angle);
         if (target == kBitmap) {
             host.PaintControls(bitmap.Canvas(), host.ClientRect());
             benchmark::DoNotOptimize(bitmap.Pixels().pixels.data());
@@ -112,48 +87,34 @@ BENCHMARK(BM_Step)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The console table, then the medians side by side.
-class SideBySideReporter : public benchmark::ConsoleReporter {
-public:
-    SideBySideReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[run.run_name.args] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nMedian step of a %d x %d picture in the %d x %d area, ms:\n", kPictureWidth, kPictureHeight,
-                    kAreaWidth, kAreaHeight);
-        std::printf("%-14s %14s %14s %14s\n", "", "RGB32 image", "32-bit bitmap", "bitmap/image");
-        for (const Turn turn : {kTurning, kFixed}) {
-            for (const Sampling sampling : {kNearest, kSmooth}) {
-                const double image = Median(sampling, kImage, turn), bitmap = Median(sampling, kBitmap, turn);
-                std::printf("%-7s %-6s %14.3f %14.3f %14.2f\n", sampling == kSmooth ? "smooth" : "nearest",
-                            turn == kTurning ? "step" : "paint", image, bitmap, image > 0 ? bitmap / image : 0.0);
-            }
-        }
-    }
+std::string Key(Sampling sampling, Target target, Turn turn) {
+    return "BM_Step/smooth:" + std::to_string(sampling) + "/bitmap:" + std::to_string(target) +
+           "/turn:" + std::to_string(turn);
+}
 
-private:
-    double Median(Sampling sampling, Target target, Turn turn) const {
-        const auto m = medians_.find("smooth:" + std::to_string(sampling) + "/bitmap:" + std::to_string(target) +
-                                     "/turn:" + std::to_string(turn));
-        return m != medians_.end() ? m->second : 0.0;
+// The medians side by side: the bitmap beside the image for each way and sampling.
+void Closing(const bench::Results& results) {
+    bench::Table table;
+    using F = const bench::RowFigures&;
+    table.columns = {
+        bench::LabelColumn("", 7, 0),
+        bench::LabelColumn("", 6, 1),
+        bench::FigureColumn("RGB32 image", 14, [](F f) { return bench::Time(f[0], "%.3f"); }),
+        bench::FigureColumn("32-bit bitmap", 14, [](F f) { return bench::Time(f[1], "%.3f"); }),
+        bench::FigureColumn("bitmap/image", 14, [](F f) { return bench::Ratio(f[1], f[0]); }),
+    };
+    for (const Turn turn : {kTurning, kFixed}) {
+        for (const Sampling sampling : {kNearest, kSmooth}) {
+            table.rows.push_back({{sampling == kSmooth ? "smooth" : "nearest", turn == kTurning ? "step" : "paint"},
+                                  {Key(sampling, kImage, turn), Key(sampling, kBitmap, turn)}});
+        }
     }
-    std::map<std::string, double> medians_;
-};
+    std::printf("\nMedian step of a %d x %d picture in the %d x %d area, ms:\n", kPictureWidth, kPictureHeight,
+                kAreaWidth, kAreaHeight);
+    bench::Print(table, results);
+}
 
 } // namespace
 } // namespace swivex
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    swivex::SideBySideReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return swivex::bench::RunSideBySide(argc, argv, swivex::Closing); }
