@@ -99,7 +99,8 @@ public:
     // The destination columns that can be written, [Left, Right), all rows of the rectangle.
     const TRect& Columns() const { return columns_; }
     // Writes destination row `row` (from the rectangle's top), columns [begin, end) within
-    // Columns(), to out[0 .. end - begin).
+    // Columns(), to out[0 .. end - begin). Allocates nothing and cannot fail, so a paint that
+    // got its turn made lays every run.
     void WriteRun(int32_t row, int32_t begin, int32_t end, uint32_t* out) const;
     // The destination columns [first, second) of row `row` that the turned picture reaches at
     // all (outside them every pixel is 0); empty when it reaches none.
