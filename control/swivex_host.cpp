@@ -74,11 +74,10 @@ QImage NearestTurnedImage(const TBitmap& source, long double angle, const Rotate
         }
         turned.WriteRun(y, first, second, row + first);
         if (see.alpha == PictureAlpha::Straight) {
-            continue; // already as the picture holds it
+            continue; // already as the picture holds it, the colour under alpha 0 too
         }
         for (int32_t x = first; x < second; ++x) {
-            const bool keyed = see.alpha == PictureAlpha::ColourKey && (row[x] & 0x00FFFFFFu) == see.key;
-            row[x] = keyed ? 0 : row[x] | 0xFF000000u;
+            row[x] = AlphaOf(row[x], see.alpha, see.key) == 0 ? 0 : row[x] | 0xFF000000u;
         }
     }
     return image;

@@ -94,7 +94,7 @@ uint32_t AverageBlock(const PixelBuffer32& below, PictureAlpha alpha, uint32_t k
         const uint32_t* row = below.pixels.data() + static_cast<std::size_t>(yy) * below.width;
         for (int32_t xx = x0; xx < x1; ++xx) {
             const uint32_t p = row[xx];
-            const uint32_t a = smooth::AlphaOf(p, alpha, key);
+            const uint32_t a = AlphaOf(p, alpha, key);
             sr += uint64_t{dec[(p >> 16) & 0xFF]} * a;
             sg += uint64_t{dec[(p >> 8) & 0xFF]} * a;
             sb += uint64_t{dec[p & 0xFF]} * a;

@@ -34,6 +34,20 @@ struct SmoothPicture {
     uint32_t key = 0; // 0x00RRGGBB, for ColourKey
 };
 
+// The alpha (0 .. 255) of one of a picture's pixels as `alpha` says it: 255 throughout, 0 for
+// the key (0x00RRGGBB) and 255 elsewhere, or the fourth byte.
+inline uint32_t AlphaOf(uint32_t pixel, PictureAlpha alpha, uint32_t key) {
+    switch (alpha) {
+    case PictureAlpha::Opaque:
+        return 255;
+    case PictureAlpha::ColourKey:
+        return (pixel & 0x00FFFFFFu) == (key & 0x00FFFFFFu) ? 0 : 255;
+    case PictureAlpha::Straight:
+        break;
+    }
+    return pixel >> 24;
+}
+
 // Halvings of a picture, each pixel the average of the 2 x 2 pixels beneath it in linear
 // light with alpha premultiplied (a picture side of odd length folds its last column or row
 // into the last pixel; a side of one pixel stays one, its blocks 1 x 2 or 2 x 1). Built once

@@ -68,18 +68,6 @@ struct LevelView {
 };
 LevelView ViewOf(const SmoothPicture& picture, const SmoothPyramid& pyramid, int32_t level);
 
-inline uint32_t AlphaOf(uint32_t pixel, PictureAlpha alpha, uint32_t key) {
-    switch (alpha) {
-    case PictureAlpha::Opaque:
-        return 255;
-    case PictureAlpha::ColourKey:
-        return (pixel & 0x00FFFFFFu) == (key & 0x00FFFFFFu) ? 0 : 255;
-    case PictureAlpha::Straight:
-        break;
-    }
-    return pixel >> 24;
-}
-
 // What every pixel of a run shares: the tables, the box and the picture's centre, where the
 // turned position 0 lands (16.16 picture pixels, pixel k covering [k, k + 1)).
 struct RunSetup {

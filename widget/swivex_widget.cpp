@@ -274,13 +274,7 @@ void SwivexWidget::PaintStraight(QPainter& painter, QImage& image, QPoint at, co
     // blending a buffer that is transparent there would, without the buffer, its clearing or
     // the blend. Written through constBits: bits() would detach a shared image away from the
     // memory the painter holds.
-    PixelSurface surface;
-    surface.topRow = const_cast<uint8_t*>(image.constBits());
-    surface.strideBytes = image.bytesPerLine();
-    surface.width = image.width();
-    surface.height = image.height();
-    surface.fourthByte = 0xFF000000u;
-    surface.keepsAlpha = image.format() == QImage::Format_ARGB32_Premultiplied;
+    PixelSurface surface = swivex::SurfaceOfImage(image, const_cast<uint8_t*>(image.constBits()));
     surface.deviceOffset = {-at.x(), -at.y()}; // device coordinates from the widget's corner
     TCanvas canvas(surface);
     canvas.SetDeviceScale(devicePixelRatioF());

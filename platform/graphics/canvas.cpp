@@ -12,9 +12,7 @@
 
 namespace swivex {
 
-namespace {
-
-PixelSurface SurfaceOfImage(QImage& image) {
+PixelSurface SurfaceOfImage(const QImage& image, uint8_t* pixels) {
     // Both formats take an opaque pixel as 0xFF in the fourth byte, which the canvas writes.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
         throw EPlatformError("A canvas needs a 32-bit RGB image");
@@ -23,16 +21,14 @@ PixelSurface SurfaceOfImage(QImage& image) {
     s.width = image.width();
     s.height = image.height();
     s.strideBytes = image.bytesPerLine();
-    s.topRow = s.height > 0 ? image.bits() : nullptr;
+    s.topRow = s.height > 0 ? pixels : nullptr;
     s.fourthByte = 0xFF000000u;
     s.keepsAlpha = image.format() == QImage::Format_ARGB32_Premultiplied;
     s.deviceOffset = {image.offset().x(), image.offset().y()};
     return s;
 }
 
-} // namespace
-
-TCanvas::TCanvas(QImage& image) : surface_(SurfaceOfImage(image)) { SetDeviceScale(image.devicePixelRatio()); }
+TCanvas::TCanvas(QImage& image) : surface_(SurfaceOfImage(image, image.bits())) { SetDeviceScale(image.devicePixelRatio()); }
 TCanvas::TCanvas(const PixelSurface& surface) : surface_(surface) {}
 TCanvas::TCanvas(TBitmap& owner) : owner_(&owner) {}
 TCanvas::~TCanvas() = default;

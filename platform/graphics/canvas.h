@@ -36,6 +36,12 @@ class OpaqueRuns;
 class TBitmap;
 class TGraphic;
 
+// A surface over the pixels of image, a 32-bit RGB32 or premultiplied ARGB32 image, found at
+// `pixels`: its bits(), or its constBits() where the caller writes into memory a painter
+// holds and must not detach it. The image's offset() is the surface's device position.
+// EPlatformError for any other format.
+PixelSurface SurfaceOfImage(const QImage& image, uint8_t* pixels);
+
 class TCanvas {
 public:
     // A canvas on a top-down Qt image of format RGB32 (or ARGB32_Premultiplied, where what
