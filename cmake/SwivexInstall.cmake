@@ -70,6 +70,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/SwivexConfig.cmake.in
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/SwivexConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SwivexConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/SwivexConfigVersion.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/SwivexPictureLibraries.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Swivex)
 
 install(TARGETS swivex-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

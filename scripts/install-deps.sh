@@ -10,7 +10,9 @@ packages=(
   designer-qt6                         # Designer itself, to see the plugin in its widget box
   libjpeg62-turbo-dev                  # JPEG decoding (version-62 interface)
   zlib1g-dev                           # the PNG tests count what zlib inflates
-  qt6-image-formats-plugins            # WebP and TIFF pictures through Qt's image reader
+  libpng-dev libgif-dev libwebp-dev libtiff-dev  # PNG, GIF, WebP and TIFF pictures
+  libheif-dev libjxl-dev               # HEIC and AVIF (libheif), JPEG XL (libjxl)
+  liblcms2-dev                         # embedded colour profiles turned into sRGB
   librsvg2-dev                         # SVG pictures (librsvg draws them onto cairo)
   qt6-declarative-dev                  # the Qt Quick item and its QML module
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
