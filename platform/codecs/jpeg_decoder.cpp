@@ -4,15 +4,18 @@
 // RAII holder in the caller, so every way out releases it.
 #include "platform/codecs/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <cstddef>
+#include <vector>
 #include <cstdio> // jpeglib.h uses FILE without including it
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/errors.h"
+#include "platform/codecs/colour_profile.h"
 #include "platform/codecs/orientation.h"
 #include "platform/codecs/picture_size.h"
 
@@ -91,6 +94,7 @@ bool ReadHeader(Decompressor* d, const uint8_t* data, unsigned long size, Pixels
     d->cinfo.progress = &d->progress;
     jpeg_mem_src(&d->cinfo, data, size);
     jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF); // Exif, for the orientation
+    jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF); // the colour profile
     jpeg_read_header(&d->cinfo, TRUE);
     if (d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK) {
         d->cinfo.out_color_space = JCS_CMYK;
@@ -127,8 +131,9 @@ bool StartDecompress(Decompressor* d) {
     return true;
 }
 
-// Rows arrive top first and go into the bottom-up buffer from its last row down.
-bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind) {
+// Rows arrive top first and go into the bottom-up buffer from its last row down. A CMYK
+// picture with its press profile goes through the profile; without one, the plain formula.
+bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind, const SrgbConversion* cmyk) {
     if (setjmp(d->errors.jump)) {
         return false;
     }
@@ -139,7 +144,15 @@ bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind
         if (jpeg_read_scanlines(&d->cinfo, &row, 1) != 1) {
             return false; // the memory source never suspends; be safe anyway
         }
-        if (kind != Pixels::Bgra) {
+        if (kind == Pixels::Bgra) {
+            continue;
+        }
+        if (cmyk) {
+            if (kind == Pixels::AdobeCmyk) {
+                std::for_each(cmykRow, cmykRow + 4 * std::size_t{width}, [](uint8_t& v) { v = 255 - v; });
+            }
+            cmyk->ConvertCmyk(cmykRow, out, width);
+        } else {
             CmykRowToBgra(cmykRow, out, width, kind);
         }
     }
@@ -155,6 +168,35 @@ int Orientation(const jpeg_decompress_struct& cinfo) {
         }
     }
     return 1;
+}
+
+// The ICC profile, which may be split over several APP2 segments ("ICC_PROFILE\0", the
+// chunk's number from 1 and the count); empty when a chunk is missing or repeated.
+std::vector<uint8_t> IccProfile(const jpeg_decompress_struct& cinfo) {
+    constexpr std::size_t kHeader = 14;
+    std::vector<std::span<const uint8_t>> chunks;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 2 || m->data_length <= kHeader || std::memcmp(m->data, "ICC_PROFILE\0", 12) != 0) {
+            continue;
+        }
+        const unsigned number = m->data[12], count = m->data[13];
+        if (number == 0 || number > count || (!chunks.empty() && chunks.size() != count)) {
+            return {};
+        }
+        chunks.resize(count);
+        if (!chunks[number - 1].empty()) {
+            return {};
+        }
+        chunks[number - 1] = {m->data + kHeader, m->data_length - kHeader};
+    }
+    std::vector<uint8_t> profile;
+    for (const auto& chunk : chunks) {
+        if (chunk.empty()) {
+            return {};
+        }
+        profile.insert(profile.end(), chunk.begin(), chunk.end());
+    }
+    return profile;
 }
 
 [[noreturn]] void ThrowJpegError(const Decompressor& d) {
@@ -175,7 +217,16 @@ DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
     const int64_t width = d.cinfo.output_width, height = d.cinfo.output_height;
     CheckPictureSize(width, height);
     const int orientation = Orientation(d.cinfo); // the saved segments go when decoding ends
-    if (!StartDecompress(&d)) {
+    const SrgbConversion colour = [&] {
+        const std::vector<uint8_t> profile = IccProfile(d.cinfo);
+        if (profile.empty()) {
+            return SrgbConversion();
+        }
+        const bool grey = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+        return SrgbConversion::FromIcc(profile, kind != Pixels::Bgra ? ProfilePixels::Cmyk
+                                                : grey                ? ProfilePixels::Grey
+                                                                      : ProfilePixels::Rgb);
+    }();    if (!StartDecompress(&d)) {
         ThrowJpegError(d);
     }
     DecodedImage image;
@@ -183,8 +234,12 @@ DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
     image.pixels.width = static_cast<int32_t>(width);
     image.pixels.height = static_cast<int32_t>(height);
     std::vector<uint8_t> cmykRow(kind == Pixels::Bgra ? 0 : static_cast<std::size_t>(width) * 4);
-    if (!ReadPixels(&d, image.pixels.pixels.data(), cmykRow.data(), kind)) {
+    if (!ReadPixels(&d, image.pixels.pixels.data(), cmykRow.data(), kind,
+                    colour.Pixels() == ProfilePixels::Cmyk ? &colour : nullptr)) {
         ThrowJpegError(d);
+    }
+    if (colour && colour.Pixels() != ProfilePixels::Cmyk) {
+        colour.ConvertPicture(image.pixels);
     }
     image.sourceBitsPerPixel = 8 * d.cinfo.num_components;
     image.pixels = Orient(std::move(image.pixels), orientation);
