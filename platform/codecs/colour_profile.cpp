@@ -1,6 +1,7 @@
 #include "platform/codecs/colour_profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -52,9 +53,42 @@ constexpr std::size_t kPixelsForTwoThreads = 1 << 18;
 
 } // namespace
 
+// Most RGB profiles in pictures (Adobe RGB, Display P3, ProPhoto and cameras' own) are a
+// curve per channel and a matrix. For them a pixel's conversion is three table look-ups whose
+// sum is its linear sRGB light, then the sRGB curve from a table: the same result as Little
+// CMS's to within a level, several times faster. Each entry packs the three output channels
+// in one 64-bit word, so one addition sums all three.
+struct MatrixShaper {
+    static constexpr int kLinearBits = 14; // resolution of linear light
+    static constexpr int kFieldBits = 21;  // a channel's field in a packed sum
+    // A share lies in [-4, 4] of full light (wide gamuts weigh a channel by 2 and more);
+    // stored with this bias, a field stays positive and below 2^19 in a sum of three.
+    static constexpr int64_t kBias = int64_t{4} << kLinearBits;
+    static constexpr uint64_t kFieldMask = (uint64_t{1} << kFieldBits) - 1;
+
+    // shares[c][v]: channel c at level v as its biased linear red (bits 42 up), green (21 up)
+    // and blue (0 up) in units of 2^-kLinearBits.
+    std::array<std::array<uint64_t, 256>, 3> shares;
+    std::array<uint8_t, (1 << kLinearBits) + 1> encode; // linear light to an sRGB level
+
+    uint32_t Level(uint64_t sum, int field) const {
+        const int64_t linear = static_cast<int64_t>(sum >> (field * kFieldBits) & kFieldMask) - 3 * kBias;
+        return encode[static_cast<std::size_t>(std::clamp<int64_t>(linear, 0, int64_t{1} << kLinearBits))];
+    }
+
+    void Convert(uint32_t* pixels, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t p = pixels[i];
+            const uint64_t sum = shares[0][p >> 16 & 0xFF] + shares[1][p >> 8 & 0xFF] + shares[2][p & 0xFF];
+            pixels[i] = (p & 0xFF000000u) | Level(sum, 2) << 16 | Level(sum, 1) << 8 | Level(sum, 0);
+        }
+    }
+};
+
 struct SrgbConversion::Impl {
     ProfilePixels pixels = ProfilePixels::Rgb;
     cmsHTRANSFORM transform = nullptr; // Rgb and Cmyk
+    std::unique_ptr<MatrixShaper> matrixShaper; // Rgb, where the profile is one
     std::array<uint32_t, 256> greys{}; // Grey: the sRGB colour (0x00RRGGBB) of each level
 
     ~Impl() {
@@ -97,6 +131,77 @@ bool ChangesNothing(cmsHTRANSFORM transform) {
     return true;
 }
 
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+// The profile's colorants as columns: linear RGB to XYZ (D50, as profiles store them).
+bool Colorants(cmsHPROFILE profile, Matrix& m) {
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
+        if (!xyz) {
+            return false;
+        }
+        m[0][c] = xyz->X, m[1][c] = xyz->Y, m[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Inverse(const Matrix& m, Matrix& inverse) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::abs(det) > 1e-9)) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            // The cofactor of (j, i), over the determinant.
+            const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+            inverse[i][j] = (m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0]) / det;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE profile) {
+    // A profile with a table as well is converted by its table, as Little CMS does.
+    if (!cmsIsMatrixShaper(profile) || cmsIsTag(profile, cmsSigAToB0Tag)) {
+        return nullptr;
+    }
+    Profile srgb(cmsCreate_sRGBProfileTHR(Context()));
+    Matrix from{}, to{}, toInverse{};
+    if (!srgb.handle || !Colorants(profile, from) || !Colorants(srgb.handle, to) || !Inverse(to, toInverse)) {
+        return nullptr;
+    }
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    auto shaper = std::make_unique<MatrixShaper>();
+    constexpr double kUnit = double(1 << MatrixShaper::kLinearBits);
+    for (int c = 0; c < 3; ++c) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, curves[c]));
+        if (!curve) {
+            return nullptr;
+        }
+        for (int v = 0; v < 256; ++v) {
+            const double linear = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0));
+            uint64_t packed = 0;
+            for (int k = 0; k < 3; ++k) {
+                // Linear sRGB channel k from profile channel c: sRGB's inverse after the colorants.
+                const double weight = toInverse[k][0] * from[0][c] + toInverse[k][1] * from[1][c] + toInverse[k][2] * from[2][c];
+                const int64_t share = std::lround(std::clamp(weight * linear, -4.0, 4.0) * kUnit) + MatrixShaper::kBias;
+                packed |= static_cast<uint64_t>(share) << ((2 - k) * MatrixShaper::kFieldBits);
+            }
+            shaper->shares[c][v] = packed;
+        }
+    }
+    constexpr int kTop = 1 << MatrixShaper::kLinearBits;
+    for (int i = 0; i <= kTop; ++i) {
+        const double linear = double(i) / kTop;
+        const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        shaper->encode[i] = static_cast<uint8_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255));
+    }
+    return shaper;
+}
+
 SrgbConversion::Impl* RgbImpl(cmsHPROFILE profile) {
     cmsHTRANSFORM transform = MakeTransform(profile, TYPE_BGRA_8, TYPE_BGRA_8, cmsFLAGS_COPY_ALPHA);
     if (!transform) {
@@ -107,6 +212,7 @@ SrgbConversion::Impl* RgbImpl(cmsHPROFILE profile) {
     if (ChangesNothing(transform)) {
         return nullptr;
     }
+    impl->matrixShaper = MakeMatrixShaper(profile);
     return impl.release();
 }
 
@@ -208,6 +314,10 @@ void SrgbConversion::ConvertPixels(uint32_t* pixels, std::size_t count) const {
         for (std::size_t i = 0; i < count; ++i) {
             pixels[i] = (pixels[i] & 0xFF000000u) | impl_->greys[pixels[i] & 0xFF];
         }
+        return;
+    }
+    if (impl_->matrixShaper) {
+        impl_->matrixShaper->Convert(pixels, count);
         return;
     }
     for (std::size_t done = 0; done < count;) {

@@ -138,6 +138,44 @@ TEST(SrgbConversion, PrimariesAndGamma) {
     EXPECT_FALSE(SrgbConversion::FromPrimaries(broken, 2.2));
 }
 
+// The short way for profiles made of curves and a matrix against Little CMS's own transform.
+TEST(SrgbConversion, MatrixProfilesMatchLittleCms) {
+    const std::pair<const char*, std::vector<uint8_t>> profiles[] = {
+        {"Adobe RGB", test::AdobeRgbProfile()},
+        {"swapped", test::RedGreenSwappedProfile()},
+        {"wide, gamma 1.8", test::RgbProfile({{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}},
+                                             cmsBuildGamma(nullptr, 1.8))},
+    };
+    for (const auto& [name, bytes] : profiles) {
+        const SrgbConversion ours = SrgbConversion::FromIcc(bytes, ProfilePixels::Rgb);
+        ASSERT_TRUE(ours) << name;
+        cmsHPROFILE from = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM lcms = cmsCreateTransform(from, TYPE_BGRA_8, srgb, TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+        std::vector<uint32_t> colours;
+        for (uint32_t r = 0; r < 256; r += 5) {
+            for (uint32_t g = 0; g < 256; g += 3) {
+                for (uint32_t b = 0; b < 256; b += 7) {
+                    colours.push_back(0xFF000000u | r << 16 | g << 8 | b);
+                }
+            }
+        }
+        std::vector<uint32_t> theirs(colours.size());
+        cmsDoTransform(lcms, colours.data(), theirs.data(), static_cast<cmsUInt32Number>(colours.size()));
+        ours.ConvertPixels(colours.data(), colours.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                worst = std::max(worst, std::abs(Channel(colours[i], shift) - Channel(theirs[i], shift)));
+            }
+        }
+        EXPECT_LE(worst, 1) << name;
+        cmsDeleteTransform(lcms);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(from);
+    }
+}
+
 TEST(SrgbConversion, LargePictureOnTwoThreadsEqualsOneRun) {
     const SrgbConversion adobe = SrgbConversion::FromIcc(test::AdobeRgbProfile(), ProfilePixels::Rgb);
     PixelBuffer32 picture;
