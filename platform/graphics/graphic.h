@@ -36,6 +36,9 @@ public:
     virtual PixelBuffer32 AlphaPixels() const { return {}; }
     // Reads a complete picture file; all or nothing: on error nothing changes.
     virtual void LoadFromStream(std::span<const uint8_t> bytes) = 0;
+    // The same for a file whose bytes the caller gives away: a kind that keeps its file for
+    // saving keeps these bytes instead of a copy, so a large file is held once.
+    virtual void LoadFromFileBytes(std::vector<uint8_t> bytes) { LoadFromStream(bytes); }
     // Writes a complete picture file that LoadFromStream reads back.
     virtual std::vector<uint8_t> SaveToStream() const = 0;
     virtual std::unique_ptr<TGraphic> Clone() const = 0;

@@ -19,9 +19,12 @@ std::unique_ptr<TGraphic> Create() {
 }
 
 std::vector<GraphicFileFormat>& Registry() {
-    // The one table of the kinds we read. The formats read through Qt come first, so the
-    // dialog lists them after the others.
+    // The one table of the kinds we read. The dialog lists it from the end, so the kinds
+    // added later come first here.
     static std::vector<GraphicFileFormat> formats = {
+        {"jif", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
+        {"jfif", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
+        {"jpe", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
         {"svg", "Scalable Vector Graphics", "TSvgImage", Create<TSvgImage>},
         {"tiff", "TIFF Image", "TTiffImage", Create<TTiffImage>},
         {"tif", "TIFF Image", "TTiffImage", Create<TTiffImage>},

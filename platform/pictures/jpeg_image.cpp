@@ -21,14 +21,22 @@ int32_t TJPEGImage::Height() const { return bitmap_->Height(); }
 void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) const { bitmap_->Draw(canvas, rect); }
 bool TJPEGImage::Opaque() const { return bitmap_->Opaque(); }
 
-void TJPEGImage::LoadFromStream(std::span<const uint8_t> bytes) {
+void TJPEGImage::LoadFromStream(std::span<const uint8_t> bytes) { Load(bytes, nullptr); }
+
+void TJPEGImage::LoadFromFileBytes(std::vector<uint8_t> bytes) { Load(bytes, &bytes); }
+
+void TJPEGImage::Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* given) {
     DecodedImage decoded = DecodeJpeg(bytes);
     const int32_t width = decoded.pixels.width, height = decoded.pixels.height;
     std::unique_ptr<TBitmap> bitmap;
     std::vector<uint8_t> file;
     try {
         bitmap = TBitmap::FromPixels(std::move(decoded.pixels), pf24bit);
-        file.assign(bytes.begin(), bytes.end());
+        if (given) {
+            file = std::move(*given);
+        } else {
+            file.assign(bytes.begin(), bytes.end());
+        }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(width, height);
     }

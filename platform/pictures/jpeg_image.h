@@ -28,6 +28,8 @@ public:
     bool Opaque() const override;
     // Reads and decodes a JPEG file; on error (EJPEG, EPictureTooLarge) nothing changes.
     void LoadFromStream(std::span<const uint8_t> bytes) override;
+    // Keeps the bytes themselves as the file it saves.
+    void LoadFromFileBytes(std::vector<uint8_t> bytes) override;
     // The file exactly as it was read.
     std::vector<uint8_t> SaveToStream() const override;
     std::unique_ptr<TGraphic> Clone() const override;
@@ -37,6 +39,9 @@ public:
     const TBitmap& Bitmap() const { return *bitmap_; }
 
 private:
+    // Decodes bytes; keeps *given as the file when there is one, else a copy of bytes.
+    void Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* given);
+
     std::vector<uint8_t> file_;
     std::unique_ptr<TBitmap> bitmap_;
 };

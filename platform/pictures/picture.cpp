@@ -107,9 +107,9 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     if (!format) {
         throw EInvalidGraphicFormat("Unknown picture file extension (." + extension + ")");
     }
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
     std::unique_ptr<TGraphic> next = format->create();
-    next->LoadFromStream(bytes);
+    next->LoadFromFileBytes(std::move(bytes));
     Install(std::move(next));
 }
 

@@ -32,7 +32,8 @@ public:
     void Assign(const TGraphic* graphic);
     void Assign(std::nullptr_t) { Assign(static_cast<const TGraphic*>(nullptr)); }
 
-    // Reads a file with the graphic class its extension names (see graphic_formats.h).
+    // Reads a file with the graphic class its extension names (see graphic_formats.h); the
+    // file's bytes are held once, by the graphic if it keeps them.
     // Errors, each leaving the picture unchanged: EInvalidGraphicFormat "Unknown picture file
     // extension (.ext)" (also for a name without extension: "(.)"), EFOpenError "Cannot open
     // file "<full path>". <system text>", and the graphic's own error for bad content.

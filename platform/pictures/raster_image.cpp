@@ -57,14 +57,22 @@ void TRasterImage::Draw(TCanvas& canvas, const TRect& rect) const {
     DrawBlended(canvas, rect, bitmap_->Pixels());
 }
 
-void TRasterImage::LoadFromStream(std::span<const uint8_t> bytes) {
+void TRasterImage::LoadFromStream(std::span<const uint8_t> bytes) { Load(bytes, nullptr); }
+
+void TRasterImage::LoadFromFileBytes(std::vector<uint8_t> bytes) { Load(bytes, &bytes); }
+
+void TRasterImage::Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* given) {
     DecodedImage decoded = decode_(bytes);
     const int32_t width = decoded.pixels.width, height = decoded.pixels.height;
     std::unique_ptr<TBitmap> bitmap;
     std::vector<uint8_t> file;
     try {
         bitmap = TBitmap::FromPixels(std::move(decoded.pixels), decoded.hasAlpha ? pf32bit : pf24bit);
-        file.assign(bytes.begin(), bytes.end());
+        if (given) {
+            file = std::move(*given);
+        } else {
+            file.assign(bytes.begin(), bytes.end());
+        }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(width, height);
     }

@@ -32,6 +32,8 @@ public:
     // Reads and decodes the file; on error (the kind's own EInvalidGraphic,
     // EPictureTooLarge) nothing changes. Notifies on success.
     void LoadFromStream(std::span<const uint8_t> bytes) override;
+    // Keeps the bytes themselves as the file it saves.
+    void LoadFromFileBytes(std::vector<uint8_t> bytes) override;
     // The file exactly as it was read.
     std::vector<uint8_t> SaveToStream() const override;
 
@@ -46,6 +48,9 @@ protected:
     TRasterImage(const TRasterImage& other); // the file and its pixels; not the handler
 
 private:
+    // Decodes bytes; keeps *given as the file when there is one, else a copy of bytes.
+    void Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* given);
+
     Decoder decode_;
     std::vector<uint8_t> file_;
     std::unique_ptr<TBitmap> bitmap_;

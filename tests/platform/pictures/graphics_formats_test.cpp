@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
@@ -23,11 +24,20 @@ namespace {
 using test::ReadFixture;
 using Bytes = std::vector<uint8_t>;
 
+// Where a row of the built-in table is.
+std::ptrdiff_t RowOf(std::string_view extension) {
+    const auto& all = GraphicFileFormats();
+    return std::find_if(all.begin(), all.end(), [&](const auto& f) { return f.extension == extension; }) - all.begin();
+}
+
 TEST(Formats, BuiltInOrderAndDescriptions) {
-    // The formats read through Qt come first, so that the dialog lists them after the rest.
+    // The kinds added later come first, so that the dialog lists them after the rest.
     const auto& formats = GraphicFileFormats();
-    ASSERT_GE(formats.size(), 12u);
+    ASSERT_GE(formats.size(), 15u);
     const std::pair<const char*, const char*> expected[] = {
+        {"jif", "JPEG Image File"},
+        {"jfif", "JPEG Image File"},
+        {"jpe", "JPEG Image File"},
         {"svg", "Scalable Vector Graphics"},
         {"tiff", "TIFF Image"},
         {"tif", "TIFF Image"},
@@ -49,7 +59,7 @@ TEST(Formats, BuiltInOrderAndDescriptions) {
 
 TEST(Formats, FileTypeListAsTheDialogShowsIt) {
     const auto& all = GraphicFileFormats();
-    const std::vector<GraphicFileFormat> builtIn(all.begin() + 6, all.begin() + 12);
+    const std::vector<GraphicFileFormat> builtIn(all.begin() + RowOf("wmf"), all.begin() + RowOf("jpg") + 1);
     const auto types = BuildPictureFileTypes(builtIn);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"},
@@ -69,7 +79,7 @@ TEST(Formats, FileTypeListAsTheDialogShowsIt) {
 
 TEST(Formats, NewKindsFollowTheOthersInTheFileTypeList) {
     const auto& all = GraphicFileFormats();
-    const std::vector<GraphicFileFormat> builtIn(all.begin(), all.begin() + 12);
+    const std::vector<GraphicFileFormat> builtIn(all.begin() + RowOf("svg"), all.begin() + RowOf("jpg") + 1);
     const auto types = BuildPictureFileTypes(builtIn);
     const std::string masks = "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png;*.gif;*.webp;*.tif;*.tiff;*.svg";
     const std::vector<std::pair<std::string, std::string>> expected = {
@@ -104,6 +114,7 @@ TEST(Formats, LookupIgnoresCaseAndPrefersTheLastRegistered) {
         {"", nullptr},     {"bm", nullptr},        {"bmpx", nullptr},    {".bmp", nullptr},
         {"png", "TPngImage"}, {"PNG", "TPngImage"}, {"Gif", "TGifImage"}, {"WEBP", "TWebpImage"},
         {"tif", "TTiffImage"}, {"TIFF", "TTiffImage"}, {"SvG", "TSvgImage"}, {"svgz", nullptr},
+        {"jpe", "TJPEGImage"}, {"JFIF", "TJPEGImage"}, {"jif", "TJPEGImage"}, {"jp", nullptr},
     };
     for (const auto& c : cases) {
         const GraphicFileFormat* format = FindFileFormat(c.extension);
