@@ -1,0 +1,224 @@
+#include "core/fine_turn.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "core/rotation.h"
+
+namespace swivex {
+
+namespace {
+
+// sRGB levels as linear light, and back: 2^16 steps of linear light tell every two levels
+// apart (the closest, near black, lie 20 steps apart), so a level goes there and back exactly.
+struct LinearLight {
+    std::array<float, 256> fromLevel;
+    std::array<uint8_t, 65536> toLevel;
+
+    LinearLight() {
+        for (int v = 0; v < 256; ++v) {
+            const double e = v / 255.0;
+            fromLevel[v] = static_cast<float>(e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4));
+        }
+        int level = 0;
+        for (int i = 0; i < 65536; ++i) {
+            const double linear = i / 65535.0;
+            while (level < 255 && std::abs(fromLevel[level + 1] - linear) <= std::abs(fromLevel[level] - linear)) {
+                ++level;
+            }
+            toLevel[i] = static_cast<uint8_t>(level);
+        }
+    }
+
+    uint32_t Level(float linear) const {
+        return toLevel[static_cast<std::size_t>(std::clamp(linear, 0.0f, 1.0f) * 65535.0f + 0.5f)];
+    }
+};
+
+const LinearLight& Light() {
+    static const LinearLight light;
+    return light;
+}
+
+// Catmull-Rom's weights for the four taps around a point t of the way from the second to the
+// third.
+std::array<float, 4> CubicWeights(double t) {
+    const double t2 = t * t, t3 = t2 * t;
+    return {static_cast<float>((-t3 + 2 * t2 - t) / 2), static_cast<float>((3 * t3 - 5 * t2 + 2) / 2),
+            static_cast<float>((-3 * t3 + 4 * t2 + t) / 2), static_cast<float>((t3 - t2) / 2)};
+}
+
+struct Premultiplied {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+class Sampler {
+public:
+    Sampler(const PixelBuffer32& picture, bool hasAlpha)
+        : picture_(picture), hasAlpha_(hasAlpha), light_(Light()) {}
+
+    // The cubic at (x, y), picture pixels from the top-left corner, pixel centres at halves.
+    uint32_t At(double x, double y) const {
+        const double px = x - 0.5, py = y - 0.5;
+        const double fx = std::floor(px), fy = std::floor(py);
+        if (fx < -2 || fy < -2 || fx > picture_.width || fy > picture_.height) {
+            return 0; // no tap reaches the picture
+        }
+        const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
+        const std::array<float, 4> wx = CubicWeights(px - fx), wy = CubicWeights(py - fy);
+        const bool inside = ix >= 1 && iy >= 1 && ix + 2 < picture_.width && iy + 2 < picture_.height;
+        if (inside) {
+            return hasAlpha_ ? Inside<true>(ix, iy, wx, wy) : Inside<false>(ix, iy, wx, wy);
+        }
+        return Straight(Rim(ix, iy, wx, wy));
+    }
+
+private:
+    const uint32_t* Row(int32_t fromTop) const {
+        return &picture_.pixels[static_cast<std::size_t>(picture_.height - 1 - fromTop) * picture_.width];
+    }
+
+    template <bool kAlpha>
+    void Add(Premultiplied& sum, uint32_t p, float w) const {
+        const float wa = kAlpha ? w * static_cast<float>(p >> 24) * (1 / 255.0f) : w;
+        sum.r += wa * light_.fromLevel[p >> 16 & 0xFF];
+        sum.g += wa * light_.fromLevel[p >> 8 & 0xFF];
+        sum.b += wa * light_.fromLevel[p & 0xFF];
+        sum.a += wa;
+    }
+
+    static void AddRow(Premultiplied& sum, const Premultiplied& row, float w) {
+        sum.r += w * row.r, sum.g += w * row.g, sum.b += w * row.b, sum.a += w * row.a;
+    }
+
+    // Every tap on the picture: the common case, without a test per tap.
+    template <bool kAlpha>
+    uint32_t Inside(int32_t ix, int32_t iy, const std::array<float, 4>& wx, const std::array<float, 4>& wy) const {
+        Premultiplied sum;
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* line = Row(iy - 1 + j) + (ix - 1);
+            Premultiplied across;
+            for (int i = 0; i < 4; ++i) {
+                Add<kAlpha>(across, line[i], wx[i]);
+            }
+            AddRow(sum, across, wy[j]);
+        }
+        if (!kAlpha) {
+            // An opaque picture's weights sum to one: no division, alpha whole.
+            return 0xFF000000u | light_.Level(sum.r) << 16 | light_.Level(sum.g) << 8 | light_.Level(sum.b);
+        }
+        return Straight(sum);
+    }
+
+    // Near the edge: taps beyond the picture add nothing.
+    Premultiplied Rim(int32_t ix, int32_t iy, const std::array<float, 4>& wx, const std::array<float, 4>& wy) const {
+        Premultiplied sum;
+        for (int j = 0; j < 4; ++j) {
+            const int32_t row = iy - 1 + j;
+            if (row < 0 || row >= picture_.height) {
+                continue;
+            }
+            const uint32_t* line = Row(row);
+            Premultiplied across;
+            for (int i = 0; i < 4; ++i) {
+                const int32_t column = ix - 1 + i;
+                if (column < 0 || column >= picture_.width) {
+                    continue;
+                }
+                if (hasAlpha_) {
+                    Add<true>(across, line[column], wx[i]);
+                } else {
+                    Add<false>(across, line[column], wx[i]);
+                }
+            }
+            AddRow(sum, across, wy[j]);
+        }
+        return sum;
+    }
+
+    uint32_t Straight(const Premultiplied& s) const {
+        const float a = std::clamp(s.a, 0.0f, 1.0f);
+        const auto alpha = static_cast<uint32_t>(a * 255 + 0.5f);
+        if (alpha == 0) {
+            return 0;
+        }
+        const float over = 1 / s.a;
+        return alpha << 24 | light_.Level(s.r * over) << 16 | light_.Level(s.g * over) << 8 | light_.Level(s.b * over);
+    }
+
+    const PixelBuffer32& picture_;
+    bool hasAlpha_;
+    const LinearLight& light_;
+};
+
+// sin and cos of a normalised angle, exact at whole quarter turns.
+void SinCos(long double degrees, double& s, double& c) {
+    const long double radians = degrees * 3.141592653589793238462643383279502884L / 180;
+    s = static_cast<double>(sinl(radians));
+    c = static_cast<double>(cosl(radians));
+    if (std::fmod(degrees, 90.0L) == 0) {
+        s = std::round(s), c = std::round(c);
+    }
+}
+
+} // namespace
+
+TSize FineTurnSize(int32_t width, int32_t height, long double angleDegrees) {
+    const FixedRotation r = ComputeFixedRotation(angleDegrees);
+    const RotatedSize size = ComputeRotatedSize(width, height, r.sin16, r.cos16);
+    return {size.width, size.height};
+}
+
+PixelBuffer32 FineTurn(const PixelBuffer32& picture, long double angleDegrees, const FineTurnOptions& options) {
+    CheckRotationSource(picture);
+    if (!std::isfinite(angleDegrees) || picture.empty()) {
+        return {};
+    }
+    const TSize size = FineTurnSize(picture.width, picture.height, angleDegrees);
+    const TRect whole{0, 0, size.Width, size.Height};
+    const TRect area = options.area.value_or(whole);
+    PixelBuffer32 out;
+    if (area.Empty()) {
+        return out;
+    }
+    out.width = area.Width();
+    out.height = area.Height();
+    out.pixels = AllocatePixels(out.width, out.height);
+
+    double s = 0, c = 1;
+    SinCos(NormalizeAngle(angleDegrees), s, c);
+    const Sampler sampler(picture, options.hasAlpha);
+    // A pixel's centre, relative to the turned picture's centre, turned back onto the picture.
+    const double cx = size.Width / 2.0, cy = size.Height / 2.0;
+    const double pcx = picture.width / 2.0, pcy = picture.height / 2.0;
+    const auto rows = [&](int32_t first, int32_t last) {
+        for (int32_t y = first; y < last; ++y) {
+            const double dy = area.Top + y + 0.5 - cy;
+            uint32_t* line = &out.pixels[static_cast<std::size_t>(out.height - 1 - y) * out.width];
+            for (int32_t x = 0; x < out.width; ++x) {
+                const double dx = area.Left + x + 0.5 - cx;
+                line[x] = sampler.At(pcx + dx * c - dy * s, pcy + dx * s + dy * c);
+            }
+        }
+    };
+    const int threads = std::clamp(options.threads, 1, std::max(1, out.height / 16));
+    std::vector<std::thread> helpers;
+    const auto band = [&](int i) { return static_cast<int32_t>(int64_t{out.height} * i / threads); };
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(rows, band(i), band(i + 1));
+        } catch (const std::system_error&) {
+            rows(band(i), band(i + 1)); // no thread to be had: this one does the band
+        }
+    }
+    rows(0, band(1));
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+    return out;
+}
+
+} // namespace swivex

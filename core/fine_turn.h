@@ -1,0 +1,36 @@
+#pragma once
+// The turned picture at full size, as good as it gets: what a program saves or exports, not
+// the screen's per-frame path. Standard library only.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/geometry.h"
+#include "core/pixels.h"
+
+namespace swivex {
+
+struct FineTurnOptions {
+    // Whether the picture's fourth byte is straight alpha; without, every pixel is opaque.
+    bool hasAlpha = false;
+    // The part of the turned picture to make, in its pixels (rows from the top), as the crop
+    // to the picture gives it; the whole turned picture without.
+    std::optional<TRect> area;
+    // Threads to share the rows among.
+    int threads = 2;
+};
+
+// The width and height of the turned picture: the same whole-pixel size as the exact turn's
+// (ComputeRotatedSize).
+TSize FineTurnSize(int32_t width, int32_t height, long double angleDegrees);
+
+// Turns picture (bottom row first) by angleDegrees, counter-clockwise on the screen, about its
+// centre into FineTurnSize (or options.area of it). Each pixel is a Catmull-Rom cubic of the
+// 4 x 4 picture pixels around the point it comes from, in linear light with premultiplied
+// alpha; beyond the picture lies nothing, so the rim is anti-aliased and the corners are
+// see-through. Straight alpha out (0 for a pixel nothing covers). At a whole number of
+// quarter turns every pixel is its picture pixel exactly. Throws like CheckRotationSource
+// for a picture the rotation cannot hold, and std::bad_alloc when memory runs out.
+PixelBuffer32 FineTurn(const PixelBuffer32& picture, long double angleDegrees, const FineTurnOptions& options = {});
+
+} // namespace swivex
