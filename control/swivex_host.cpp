@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "control/image_picture.h"
+#include "core/fine_turn.h"
 #include "core/rotation_stretch.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -83,6 +84,28 @@ QImage NearestTurnedImage(const TBitmap& source, long double angle, const Rotate
     return image;
 }
 
+// The smooth turn at full size: the fine turn of the picture as it is seen (a keyed picture's
+// key colour see-through), straight ARGB32.
+QImage FineTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size) {
+    const SmoothPicture see = SmoothPictureOf(source);
+    FineTurnOptions options;
+    options.hasAlpha = see.alpha != PictureAlpha::Opaque;
+    PixelBuffer32 keyed;
+    if (see.alpha == PictureAlpha::ColourKey) {
+        keyed = source.Pixels();
+        for (uint32_t& p : keyed.pixels) {
+            p = AlphaOf(p, see.alpha, see.key) == 0 ? 0 : p | 0xFF000000u;
+        }
+    }
+    const PixelBuffer32 turned = FineTurn(keyed.empty() ? source.Pixels() : keyed, angle, options);
+    QImage image = NewImage(size, QImage::Format_ARGB32);
+    for (int32_t y = 0; y < std::min(size.height, turned.height); ++y) {
+        std::copy_n(&turned.pixels[static_cast<std::size_t>(turned.height - 1 - y) * turned.width],
+                    std::min(size.width, turned.width), reinterpret_cast<uint32_t*>(image.scanLine(y)));
+    }
+    return image;
+}
+
 } // namespace
 
 QImage SwivexHost::TurnedImage() const {
@@ -94,15 +117,11 @@ QImage SwivexHost::TurnedImage() const {
     if (!swivex_->Smooth()) {
         return NearestTurnedImage(*source, swivex_->Angle(), size);
     }
-    // The smooth turn's own form is premultiplied.
-    QImage image = NewImage(size, QImage::Format_ARGB32_Premultiplied);
-    TCanvas canvas(image);
-    swivex_->PaintTurned(canvas);
-    QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-    if (straight.isNull()) {
+    try {
+        return FineTurnedImage(*source, swivex_->Angle(), size);
+    } catch (const std::bad_alloc&) {
         throw EOutOfMemory(size.width, size.height);
     }
-    return straight;
 }
 
 SwivexHost::Change SwivexHost::SetAngle(long double degrees) {

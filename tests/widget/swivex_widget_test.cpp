@@ -232,8 +232,8 @@ TEST(WidgetTurnedPicture, KeepsAlphaAndFollowsSmooth) {
         w.resize(50, 50);
         w.setSmooth(smooth);
         w.setPicture(picture);
-        // Smooth pixels are premultiplied, so their colour under a low alpha comes back only
-        // as closely as premultiplied storage holds it.
+        // The smooth turn blends premultiplied colours, so a pixel of alpha 0 has no colour
+        // of its own: compared premultiplied, the rest is exact.
         const QImage same = w.turnedPicture();
         EXPECT_EQ(FirstArgbDifference(smooth ? same.convertToFormat(QImage::Format_ARGB32_Premultiplied) : same,
                                       smooth ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied) : picture),
