@@ -43,12 +43,39 @@ const LinearLight& Light() {
     return light;
 }
 
-// Catmull-Rom's weights for the four taps around a point t of the way from the second to the
-// third.
-std::array<float, 4> CubicWeights(double t) {
-    const double t2 = t * t, t3 = t2 * t;
-    return {static_cast<float>((-t3 + 2 * t2 - t) / 2), static_cast<float>((3 * t3 - 5 * t2 + 2) / 2),
-            static_cast<float>((-3 * t3 + 4 * t2 + t) / 2), static_cast<float>((t3 - t2) / 2)};
+constexpr int kTaps = 6;
+constexpr int kBefore = kTaps / 2 - 1; // taps before the one at or left of the point
+using Weights = std::array<float, kTaps>;
+
+double Sinc(double x) { return x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x); }
+
+
+// Lanczos-3's weights for the six taps around a point t of the way from the third to the
+// fourth, summing to one; for t in steps of 1/kSteps, which keeps sines out of the loop.
+constexpr int kSteps = 1024;
+
+struct LanczosTable {
+    std::array<Weights, kSteps + 1> weights;
+    LanczosTable() {
+        for (int step = 0; step <= kSteps; ++step) {
+            const double t = double(step) / kSteps;
+            double sum = 0;
+            for (int i = 0; i < kTaps; ++i) {
+                const double x = i - kBefore - t;
+                const double v = std::abs(x) < 3 ? Sinc(x) * Sinc(x / 3) : 0.0;
+                weights[step][i] = static_cast<float>(v);
+                sum += v;
+            }
+            for (float& v : weights[step]) {
+                v = static_cast<float>(v / sum);
+            }
+        }
+    }
+};
+
+const Weights& TapWeights(double t) {
+    static const LanczosTable table;
+    return table.weights[static_cast<std::size_t>(t * kSteps + 0.5)];
 }
 
 struct Premultiplied {
@@ -64,12 +91,13 @@ public:
     uint32_t At(double x, double y) const {
         const double px = x - 0.5, py = y - 0.5;
         const double fx = std::floor(px), fy = std::floor(py);
-        if (fx < -2 || fy < -2 || fx > picture_.width || fy > picture_.height) {
+        if (fx < -kTaps || fy < -kTaps || fx > picture_.width + kTaps || fy > picture_.height + kTaps) {
             return 0; // no tap reaches the picture
         }
         const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
-        const std::array<float, 4> wx = CubicWeights(px - fx), wy = CubicWeights(py - fy);
-        const bool inside = ix >= 1 && iy >= 1 && ix + 2 < picture_.width && iy + 2 < picture_.height;
+        const Weights &wx = TapWeights(px - fx), &wy = TapWeights(py - fy);
+        const bool inside = ix >= kBefore && iy >= kBefore && ix + kTaps - kBefore <= picture_.width &&
+                            iy + kTaps - kBefore <= picture_.height;
         if (inside) {
             return hasAlpha_ ? Inside<true>(ix, iy, wx, wy) : Inside<false>(ix, iy, wx, wy);
         }
@@ -96,12 +124,12 @@ private:
 
     // Every tap on the picture: the common case, without a test per tap.
     template <bool kAlpha>
-    uint32_t Inside(int32_t ix, int32_t iy, const std::array<float, 4>& wx, const std::array<float, 4>& wy) const {
+    uint32_t Inside(int32_t ix, int32_t iy, const Weights& wx, const Weights& wy) const {
         Premultiplied sum;
-        for (int j = 0; j < 4; ++j) {
-            const uint32_t* line = Row(iy - 1 + j) + (ix - 1);
+        for (int j = 0; j < kTaps; ++j) {
+            const uint32_t* line = Row(iy - kBefore + j) + (ix - kBefore);
             Premultiplied across;
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < kTaps; ++i) {
                 Add<kAlpha>(across, line[i], wx[i]);
             }
             AddRow(sum, across, wy[j]);
@@ -114,17 +142,17 @@ private:
     }
 
     // Near the edge: taps beyond the picture add nothing.
-    Premultiplied Rim(int32_t ix, int32_t iy, const std::array<float, 4>& wx, const std::array<float, 4>& wy) const {
+    Premultiplied Rim(int32_t ix, int32_t iy, const Weights& wx, const Weights& wy) const {
         Premultiplied sum;
-        for (int j = 0; j < 4; ++j) {
-            const int32_t row = iy - 1 + j;
+        for (int j = 0; j < kTaps; ++j) {
+            const int32_t row = iy - kBefore + j;
             if (row < 0 || row >= picture_.height) {
                 continue;
             }
             const uint32_t* line = Row(row);
             Premultiplied across;
-            for (int i = 0; i < 4; ++i) {
-                const int32_t column = ix - 1 + i;
+            for (int i = 0; i < kTaps; ++i) {
+                const int32_t column = ix - kBefore + i;
                 if (column < 0 || column >= picture_.width) {
                     continue;
                 }
@@ -177,7 +205,7 @@ PixelBuffer32 FineTurn(const PixelBuffer32& picture, long double angleDegrees, c
     if (!std::isfinite(angleDegrees) || picture.empty()) {
         return {};
     }
-    const TSize size = FineTurnSize(picture.width, picture.height, angleDegrees);
+    const TSize size = options.canvas.value_or(FineTurnSize(picture.width, picture.height, angleDegrees));
     const TRect whole{0, 0, size.Width, size.Height};
     const TRect area = options.area.value_or(whole);
     PixelBuffer32 out;
