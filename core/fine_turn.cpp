@@ -87,7 +87,7 @@ public:
     Sampler(const PixelBuffer32& picture, bool hasAlpha)
         : picture_(picture), hasAlpha_(hasAlpha), light_(Light()) {}
 
-    // The cubic at (x, y), picture pixels from the top-left corner, pixel centres at halves.
+    // The filter at (x, y), picture pixels from the top-left corner, pixel centres at halves.
     uint32_t At(double x, double y) const {
         const double px = x - 0.5, py = y - 0.5;
         const double fx = std::floor(px), fy = std::floor(py);
