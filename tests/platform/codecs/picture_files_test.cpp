@@ -30,7 +30,8 @@ struct ReferenceCase {
     const char* file;
     Decoder decode;
     bool hasAlpha;
-    int tolerance = 0; // where samples are rounded on the way
+    int tolerance = 0;              // where samples are rounded on the way
+    const char* reference = nullptr; // another file's reference pixels; else the file's own
 };
 
 class KindsAgainstReference : public testing::TestWithParam<ReferenceCase> {};
@@ -43,7 +44,7 @@ TEST_P(KindsAgainstReference, MatchesThirdPartyPixels) {
     ASSERT_EQ(image.pixels.height, 7);
     ASSERT_EQ(image.pixels.pixels.size(), 13u * 7u);
     EXPECT_EQ(image.hasAlpha, c.hasAlpha);
-    const Bytes reference = ReadFixture(file.substr(0, file.rfind('.')) + ".rgba");
+    const Bytes reference = ReadFixture(c.reference ? std::string(c.reference) : file.substr(0, file.rfind('.')) + ".rgba");
     ASSERT_EQ(reference.size(), image.pixels.pixels.size() * 4);
     EXPECT_LE(LargestDifference(image, reference, Alpha::Compared), c.tolerance);
 }
@@ -54,11 +55,18 @@ const ReferenceCase kReferenceCases[] = {
     {"png-palette.png", DecodePng, false},
     {"png-palette-transparent.png", DecodePng, true},
     {"png-grey16.png", DecodePng, false, 1},
+    {"png-rgba16.png", DecodePng, true, 1},
+    {"png-grey-alpha.png", DecodePng, true},
+    {"png-grey2.png", DecodePng, false},
+    {"png-interlaced.png", DecodePng, false},
+    {"png-rgb-key.png", DecodePng, true}, // a colour key (tRNS) on an RGB picture
     {"gif-still.gif", DecodeGif, false},
     {"gif-transparent.gif", DecodeGif, true},
     {"gif-animated.gif", DecodeGif, false}, // the first frame
+    {"gif-interlaced.gif", DecodeGif, false},
     {"webp-lossless.webp", DecodeWebp, false},
     {"webp-alpha.webp", DecodeWebp, true},
+    {"webp-animated.webp", DecodeWebp, false, 0, "gif-animated.rgba"}, // the GIF's, lossless: its first frame
     {"tiff-rgb.tif", DecodeTiff, false},
     {"tiff-lzw.tif", DecodeTiff, false},
     {"tiff-alpha.tif", DecodeTiff, true, 3}, // libtiff hands it over premultiplied
@@ -213,10 +221,14 @@ TEST(KindsTruncated, EveryPrefixIsRefused) {
         Decoder decode;
         std::size_t spare; // bytes at the end that may be missing
     } cases[] = {
-        {"png-rgb.png", DecodePng, 0},       {"png-alpha.png", DecodePng, 0},
-        {"gif-still.gif", DecodeGif, 1},     {"webp-lossless.webp", DecodeWebp, 0},
-        {"webp-lossy.webp", DecodeWebp, 0},  {"tiff-rgb.tif", DecodeTiff, 0},
-        {"tiff-lzw.tif", DecodeTiff, 0},
+        {"png-rgb.png", DecodePng, 0},        {"png-alpha.png", DecodePng, 0},
+        {"png-interlaced.png", DecodePng, 0}, {"png-rgba16.png", DecodePng, 0},
+        {"png-exif6-prefixed.png", DecodePng, 0},
+        {"gif-still.gif", DecodeGif, 1},      {"gif-interlaced.gif", DecodeGif, 1},
+        {"gif-local-frame.gif", DecodeGif, 1},
+        {"webp-lossless.webp", DecodeWebp, 0}, {"webp-lossy.webp", DecodeWebp, 0},
+        {"webp-animated.webp", DecodeWebp, 0}, {"webp-exif6.webp", DecodeWebp, 0},
+        {"tiff-rgb.tif", DecodeTiff, 0},      {"tiff-lzw.tif", DecodeTiff, 0},
     };
     for (const auto& c : cases) {
         const Bytes file = ReadFixture(c.file);
