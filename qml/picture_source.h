@@ -24,7 +24,8 @@ enum class DecodeThread { Worker, Gui };
 // Where a url's picture may be decoded. An SVG drawing keeps a librsvg handle that the GUI
 // thread renders whenever the control paints; librsvg with cairo's fonts is not safe from two
 // threads at once, so SVG files are parsed on the GUI thread too. Every other kind is plain
-// memory and libjpeg or Qt's image reader, safe on a worker.
+// memory and the picture libraries (libjpeg, libpng, giflib, libwebp, Qt's TIFF reader), safe
+// on a worker.
 DecodeThread DecodeThreadFor(const QUrl& source);
 
 } // namespace swivex

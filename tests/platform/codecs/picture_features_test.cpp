@@ -51,12 +51,13 @@ std::vector<Rgb> LinearLevelsInSrgb() {
     return row;
 }
 
-// The WebP fixture with its profile's signature ("acsp") broken: a profile Little CMS refuses.
-Bytes WithBrokenProfile(Bytes file) {
+// The WebP fixture with bytes of its profile replaced, `at` counted from the profile's
+// signature ("acsp", 36 bytes into the profile).
+Bytes WithProfileBytes(Bytes file, std::ptrdiff_t at, const std::string& bytes) {
     const char* signature = "acsp";
-    const auto at = std::search(file.begin(), file.end(), signature, signature + 4);
-    EXPECT_NE(at, file.end());
-    std::fill_n(at, 4, uint8_t{'x'});
+    const auto found = std::search(file.begin(), file.end(), signature, signature + 4);
+    EXPECT_NE(found, file.end());
+    std::copy(bytes.begin(), bytes.end(), found + at);
     return file;
 }
 
@@ -73,8 +74,10 @@ TEST(PictureColour, ProfileOrGammaTurnsThePixelsIntoSrgb) {
         {"PNG, gamma alone", DecodePng, ReadFixture("png-gamma.png"), LinearLevelsInSrgb(), 2},
         {"WebP, RGB profile", DecodeWebp, ReadFixture("webp-iccp-swapped.webp"), kSwappedInSrgb, 3},
         // A profile that cannot be used leaves the pixels as stored, and is no error.
-        {"WebP, unusable profile", DecodeWebp, WithBrokenProfile(ReadFixture("webp-iccp-swapped.webp")),
+        {"WebP, unusable profile", DecodeWebp, WithProfileBytes(ReadFixture("webp-iccp-swapped.webp"), 0, "xxxx"),
          kStoredColours, 0},
+        {"WebP, profile of an unknown colour space", DecodeWebp,
+         WithProfileBytes(ReadFixture("webp-iccp-swapped.webp"), 16 - 36, "\xB1\xB8\x20\x20"), kStoredColours, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
