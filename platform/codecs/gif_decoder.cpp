@@ -39,7 +39,8 @@ int64_t GifReader::ScreenWidth() const { return gif_->SWidth; }
 int64_t GifReader::ScreenHeight() const { return gif_->SHeight; }
 
 bool GifReader::NextFrame(GifFrame& frame) {
-    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    const GraphicsControlBlock none{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control = none;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         Require(DGifGetRecordType(gif_, &type) == GIF_OK);
@@ -48,8 +49,10 @@ bool GifReader::NextFrame(GifFrame& frame) {
             int code = 0;
             GifByteType* block = nullptr;
             Require(DGifGetExtension(gif_, &code, &block) == GIF_OK);
-            if (code == GRAPHICS_EXT_FUNC_CODE && block) {
-                Require(DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK);
+            // A graphic control block of the wrong length is passed over, as viewers do.
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &control) != GIF_OK) {
+                control = none;
             }
             while (block) {
                 Require(DGifGetExtensionNext(gif_, &block) == GIF_OK);
