@@ -1,5 +1,5 @@
 // What the decoders make of a file's structure: a GIF's logical screen around a smaller first
-// frame, a PNG's text chunks and repeated colour profiles.
+// frame, a PNG's text chunks, repeated colour profiles and its ways of saying sRGB.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -148,6 +148,38 @@ TEST(PngText, TextChunksAreNeverInflated) {
         EXPECT_EQ(inflatedDecoding(c.file), inflatedDecoding(c.inflatedAs.empty() ? png : c.inflatedAs)) << c.what;
         const DecodedImage image = DecodePng(c.file);
         EXPECT_EQ(image.pixels.pixels, reference.pixels.pixels) << c.what;
+    }
+}
+
+// How files commonly say "sRGB" without a profile: the pixels stay exactly as stored. A gamma
+// that is not sRGB's does change them, so the chunks are seen.
+TEST(PngColour, SrgbLabelsLeaveThePixelsAsStored) {
+    const Bytes png = test::ReadFixture("png-rgb.png");
+    const auto u32 = [](uint32_t v) { return Bytes{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; };
+    const Bytes srgbGamma = Chunk("gAMA", u32(45455));
+    const Bytes linearGamma = Chunk("gAMA", u32(100000));
+    Bytes primaries; // white, red, green, blue: sRGB's, times 100000
+    for (uint32_t v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}) {
+        const Bytes b = u32(v);
+        primaries.insert(primaries.end(), b.begin(), b.end());
+    }
+    const Bytes srgbPrimaries = Chunk("cHRM", primaries);
+    const Bytes srgb = Chunk("sRGB", Bytes{0});
+    const struct {
+        const char* what;
+        Bytes file;
+        bool changes;
+    } cases[] = {
+        {"gamma 1/2.2 alone", WithChunks(png, {srgbGamma}, {}), false},
+        {"gamma 1/2.2 and sRGB's primaries", WithChunks(png, {srgbGamma, srgbPrimaries}, {}), false},
+        {"sRGB chunk", WithChunks(png, {srgb}, {}), false},
+        {"sRGB chunk, which outranks a gamma", WithChunks(png, {srgb, linearGamma}, {}), false},
+        {"linear gamma", WithChunks(png, {linearGamma}, {}), true},
+    };
+    const DecodedImage stored = DecodePng(png);
+    for (const auto& c : cases) {
+        const DecodedImage image = DecodePng(c.file);
+        EXPECT_EQ(image.pixels.pixels != stored.pixels.pixels, c.changes) << c.what;
     }
 }
 
