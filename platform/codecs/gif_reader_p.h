@@ -4,7 +4,6 @@
 // animation, which disposes of each one as its graphic control says before drawing the next.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "core/pixels.h"
