@@ -226,15 +226,16 @@ SrgbConversion SrgbConversion::FromIcc(std::span<const uint8_t> bytes, ProfilePi
     if (!profile.handle) {
         return {};
     }
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile.handle);
+    // As a number: a profile may name a colour space that the enumeration does not list.
+    const cmsUInt32Number space = cmsGetColorSpace(profile.handle);
     switch (pixels) {
     case ProfilePixels::Rgb:
-        if (space != cmsSigRgbData) {
+        if (space != cmsUInt32Number{cmsSigRgbData}) {
             return {};
         }
         return SrgbConversion(std::unique_ptr<Impl>(RgbImpl(profile.handle)));
     case ProfilePixels::Grey: {
-        if (space != cmsSigGrayData) {
+        if (space != cmsUInt32Number{cmsSigGrayData}) {
             return {};
         }
         cmsHTRANSFORM transform = MakeTransform(profile.handle, TYPE_GRAY_8, TYPE_BGRA_8, 0);
@@ -262,7 +263,7 @@ SrgbConversion SrgbConversion::FromIcc(std::span<const uint8_t> bytes, ProfilePi
         return SrgbConversion(std::move(impl));
     }
     case ProfilePixels::Cmyk: {
-        if (space != cmsSigCmykData) {
+        if (space != cmsUInt32Number{cmsSigCmykData}) {
             return {};
         }
         cmsHTRANSFORM transform = MakeTransform(profile.handle, TYPE_CMYK_8, TYPE_BGRA_8, 0);

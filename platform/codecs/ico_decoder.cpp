@@ -6,7 +6,7 @@
 #include "platform/codecs/byte_reader_p.h"
 #include "platform/codecs/dib_reader_p.h"
 #include "platform/codecs/picture_size.h"
-#include "platform/codecs/png_entry_p.h"
+#include "platform/codecs/png_decoder_p.h"
 
 namespace swivex {
 

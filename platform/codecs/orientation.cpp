@@ -24,8 +24,18 @@ int ExifOrientation(std::span<const uint8_t> app1) {
     if (app1.size() < 14 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0) {
         return 1;
     }
-    const auto tiff = app1.subspan(6);
-    if (std::memcmp(tiff.data(), "II", 2) != 0 && std::memcmp(tiff.data(), "MM", 2) != 0) {
+    return TiffOrientation(app1.subspan(6));
+}
+
+int ExifChunkOrientation(std::span<const uint8_t> chunk) {
+    if (chunk.size() >= 6 && std::memcmp(chunk.data(), "Exif\0\0", 6) == 0) {
+        return ExifOrientation(chunk);
+    }
+    return TiffOrientation(chunk);
+}
+
+int TiffOrientation(std::span<const uint8_t> tiff) {
+    if (tiff.size() < 8 || (std::memcmp(tiff.data(), "II", 2) != 0 && std::memcmp(tiff.data(), "MM", 2) != 0)) {
         return 1;
     }
     const TiffBytes r{tiff, tiff[0] == 'M'};

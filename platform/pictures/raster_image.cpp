@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "platform/codecs/gif_decoder.h"
+#include "platform/codecs/png_decoder.h"
 #include "platform/codecs/qt_image_decoder.h"
+#include "platform/codecs/webp_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/draw_image.h"

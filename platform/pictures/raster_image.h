@@ -1,5 +1,5 @@
 #pragma once
-// The pictures Qt's image reader decodes for us (the classes below), each a graphic
+// The pictures the codecs' libraries decode for us (the classes below), each a graphic
 // class decoded whole when it is read, so a broken file is refused at once and the previous
 // picture stays. A picture with alpha (an alpha channel or a transparent colour) is drawn
 // the way an icon is: blended by its alpha and transparent at all times. One without is

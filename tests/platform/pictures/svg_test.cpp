@@ -46,7 +46,7 @@ TBitmap DrawnOnWhite(const TSvgImage& svg, int32_t width, int32_t height) {
 
 // A drawing from an illustration program: a circle clipped from a red square, a mask over
 // half a rectangle, a pattern, CSS classes and a blurred circle. The reference is librsvg's
-// own rendering (rsvg-convert, made once by make-qt-fixtures.sh and checked by eye), laid
+// own rendering (rsvg-convert, made once by make-picture-fixtures.sh and checked by eye), laid
 // over white here. Qt SVG drew the whole red square and no pattern.
 TEST(Svg, DrawsClipPathsMasksPatternsStylesAndFilters) {
     TSvgImage svg;

@@ -1,5 +1,5 @@
-// What Qt's reader is given and what is made of its result: a GIF's logical screen around a
-// smaller first frame, a PNG's text chunks, an animated WebP's canvas beyond its frames.
+// What the decoders make of a file's structure: a GIF's logical screen around a smaller first
+// frame, a PNG's text chunks, repeated colour profiles and its ways of saying sRGB.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -12,7 +12,6 @@
 #include <QByteArray>
 
 #include "platform/codecs/codecs.h"
-#include "platform/codecs/png_entry_p.h"
 #include "tests/platform/codecs/fixture_files.h"
 
 // Every byte zlib inflates in this program is counted (libpng's calls reach this definition
@@ -39,7 +38,7 @@ uint32_t At(const DecodedImage& image, int32_t x, int32_t y) {
 }
 
 // A 6 x 4 screen whose background colour (index 1) is black, and a red 3 x 2 first frame at
-// (2, 1) without a transparent colour. Qt's reader showed black around the frame.
+// (2, 1) without a transparent colour.
 const Bytes kGifSmallFrame = {
     'G', 'I', 'F', '8', '9', 'a', 6, 0, 4, 0, 0xF0, 1, 0, 0xFF, 0, 0, 0, 0, 0,     // screen, two colours
     0x21, 0xF9, 4, 0, 0, 0, 0, 0,                                                 // no transparent colour
@@ -114,9 +113,10 @@ Bytes WithChunks(const Bytes& png, const std::vector<Bytes>& afterHeader, const 
     return out;
 }
 
-// Text chunks are not needed to show a picture, and libpng inflated every zTXt and iTXt
-// for Qt's text keys however many there were (2000 of a megabyte each took 5 GB).
-TEST(PngText, TextChunksNeverReachTheDecoder) {
+// Text chunks are not needed to show a picture, and a decoder that inflated every zTXt and
+// iTXt could be made to inflate gigabytes (2000 of a megabyte each took 5 GB); a second
+// colour profile is not needed either.
+TEST(PngText, TextChunksAreNeverInflated) {
     const Bytes png = test::ReadFixture("png-rgb.png");
     const Bytes tEXt = Chunk("tEXt", Bytes{'T', 'i', 't', 'l', 'e', 0, 'x'});
     const Bytes zTXt = Chunk("zTXt", Compressed("Comment", 1 << 20));
@@ -131,10 +131,9 @@ TEST(PngText, TextChunksNeverReachTheDecoder) {
     const struct {
         const char* what;
         Bytes file;
-        Bytes expected; // what the decoder is given; empty: the file as it is
+        Bytes inflatedAs; // a file that makes the decoder inflate as much; empty: the plain one
     } cases[] = {
-        {"plain", png, {}},
-        {"text chunks", WithChunks(png, {tEXt, zTXt, iTXt}, {zTXt, tEXt}), png},
+        {"text chunks", WithChunks(png, {tEXt, zTXt, iTXt}, {zTXt, tEXt}), {}},
         {"one profile", WithChunks(png, {iccp, tEXt}, {}), WithChunks(png, {iccp}, {})},
         {"a second profile", WithChunks(png, {iccp, iccp}, {}), WithChunks(png, {iccp}, {})},
     };
@@ -146,12 +145,41 @@ TEST(PngText, TextChunksNeverReachTheDecoder) {
     };
     ASSERT_GT(inflatedDecoding(png), 0u); // the counter sees libpng's inflation
     for (const auto& c : cases) {
-        EXPECT_EQ(codec_detail::PngForDecoder(c.file), c.expected) << c.what;
-        // What the decoder inflates is what it inflates for the file it should be given,
-        // whichever way DecodePng hands the file on.
-        EXPECT_EQ(inflatedDecoding(c.file), inflatedDecoding(c.expected.empty() ? c.file : c.expected)) << c.what;
+        EXPECT_EQ(inflatedDecoding(c.file), inflatedDecoding(c.inflatedAs.empty() ? png : c.inflatedAs)) << c.what;
         const DecodedImage image = DecodePng(c.file);
         EXPECT_EQ(image.pixels.pixels, reference.pixels.pixels) << c.what;
+    }
+}
+
+// How files commonly say "sRGB" without a profile: the pixels stay exactly as stored. A gamma
+// that is not sRGB's does change them, so the chunks are seen.
+TEST(PngColour, SrgbLabelsLeaveThePixelsAsStored) {
+    const Bytes png = test::ReadFixture("png-rgb.png");
+    const auto u32 = [](uint32_t v) { return Bytes{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; };
+    const Bytes srgbGamma = Chunk("gAMA", u32(45455));
+    const Bytes linearGamma = Chunk("gAMA", u32(100000));
+    Bytes primaries; // white, red, green, blue: sRGB's, times 100000
+    for (uint32_t v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}) {
+        const Bytes b = u32(v);
+        primaries.insert(primaries.end(), b.begin(), b.end());
+    }
+    const Bytes srgbPrimaries = Chunk("cHRM", primaries);
+    const Bytes srgb = Chunk("sRGB", Bytes{0});
+    const struct {
+        const char* what;
+        Bytes file;
+        bool changes;
+    } cases[] = {
+        {"gamma 1/2.2 alone", WithChunks(png, {srgbGamma}, {}), false},
+        {"gamma 1/2.2 and sRGB's primaries", WithChunks(png, {srgbGamma, srgbPrimaries}, {}), false},
+        {"sRGB chunk", WithChunks(png, {srgb}, {}), false},
+        {"sRGB chunk, which outranks a gamma", WithChunks(png, {srgb, linearGamma}, {}), false},
+        {"linear gamma", WithChunks(png, {linearGamma}, {}), true},
+    };
+    const DecodedImage stored = DecodePng(png);
+    for (const auto& c : cases) {
+        const DecodedImage image = DecodePng(c.file);
+        EXPECT_EQ(image.pixels.pixels != stored.pixels.pixels, c.changes) << c.what;
     }
 }
 

@@ -1,6 +1,6 @@
-// The decoders that run through Qt's image reader (PNG, GIF, WebP, TIFF) against
-// ImageMagick's pixels for the same committed files, and their refusals: truncated files,
-// other content under the kind's name, and headers that lie about the size.
+// The decoders of PNG, GIF, WebP and TIFF files against ImageMagick's pixels for the same
+// committed files, and their refusals: truncated files, other content under the kind's
+// name, and headers that lie about the size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,12 +30,13 @@ struct ReferenceCase {
     const char* file;
     Decoder decode;
     bool hasAlpha;
-    int tolerance = 0; // where samples are rounded on the way
+    int tolerance = 0;              // where samples are rounded on the way
+    const char* reference = nullptr; // another file's reference pixels; else the file's own
 };
 
-class QtKindsAgainstReference : public testing::TestWithParam<ReferenceCase> {};
+class KindsAgainstReference : public testing::TestWithParam<ReferenceCase> {};
 
-TEST_P(QtKindsAgainstReference, MatchesThirdPartyPixels) {
+TEST_P(KindsAgainstReference, MatchesThirdPartyPixels) {
     const ReferenceCase& c = GetParam();
     const std::string file = c.file;
     const DecodedImage image = c.decode(ReadFixture(file));
@@ -43,7 +44,7 @@ TEST_P(QtKindsAgainstReference, MatchesThirdPartyPixels) {
     ASSERT_EQ(image.pixels.height, 7);
     ASSERT_EQ(image.pixels.pixels.size(), 13u * 7u);
     EXPECT_EQ(image.hasAlpha, c.hasAlpha);
-    const Bytes reference = ReadFixture(file.substr(0, file.rfind('.')) + ".rgba");
+    const Bytes reference = ReadFixture(c.reference ? std::string(c.reference) : file.substr(0, file.rfind('.')) + ".rgba");
     ASSERT_EQ(reference.size(), image.pixels.pixels.size() * 4);
     EXPECT_LE(LargestDifference(image, reference, Alpha::Compared), c.tolerance);
 }
@@ -54,31 +55,38 @@ const ReferenceCase kReferenceCases[] = {
     {"png-palette.png", DecodePng, false},
     {"png-palette-transparent.png", DecodePng, true},
     {"png-grey16.png", DecodePng, false, 1},
+    {"png-rgba16.png", DecodePng, true, 1},
+    {"png-grey-alpha.png", DecodePng, true},
+    {"png-grey2.png", DecodePng, false},
+    {"png-interlaced.png", DecodePng, false},
+    {"png-rgb-key.png", DecodePng, true}, // a colour key (tRNS) on an RGB picture
     {"gif-still.gif", DecodeGif, false},
     {"gif-transparent.gif", DecodeGif, true},
     {"gif-animated.gif", DecodeGif, false}, // the first frame
+    {"gif-interlaced.gif", DecodeGif, false},
     {"webp-lossless.webp", DecodeWebp, false},
     {"webp-alpha.webp", DecodeWebp, true},
+    {"webp-animated.webp", DecodeWebp, false, 0, "gif-animated.rgba"}, // the GIF's, lossless: its first frame
     {"tiff-rgb.tif", DecodeTiff, false},
     {"tiff-lzw.tif", DecodeTiff, false},
     {"tiff-alpha.tif", DecodeTiff, true, 3}, // libtiff hands it over premultiplied
 };
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, QtKindsAgainstReference, testing::ValuesIn(kReferenceCases),
+INSTANTIATE_TEST_SUITE_P(Fixtures, KindsAgainstReference, testing::ValuesIn(kReferenceCases),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                              return name;
                          });
 
-TEST(QtKinds, LossyWebpDecodesAtItsSize) {
+TEST(Kinds, LossyWebpDecodesAtItsSize) {
     const DecodedImage image = DecodeWebp(ReadFixture("webp-lossy.webp"));
     EXPECT_EQ(image.pixels.width, 13);
     EXPECT_EQ(image.pixels.height, 7);
     EXPECT_FALSE(image.hasAlpha);
 }
 
-TEST(QtKinds, TiffOrientationTagTurnsThePictureUpright) {
+TEST(Kinds, TiffOrientationTagTurnsThePictureUpright) {
     // "Right top": the stored rows are the picture's columns; shown turned a quarter clockwise.
     const DecodedImage stored = DecodeTiff(ReadFixture("tiff-rgb.tif"));
     const DecodedImage upright = DecodeTiff(ReadFixture("tiff-right-top.tif"));
@@ -117,9 +125,9 @@ struct BrokenCase {
     Refusal refusal;
 };
 
-class QtKindsRefuse : public testing::TestWithParam<BrokenCase> {};
+class KindsRefuse : public testing::TestWithParam<BrokenCase> {};
 
-TEST_P(QtKindsRefuse, WithTheirOwnMessage) {
+TEST_P(KindsRefuse, WithTheirOwnMessage) {
     const BrokenCase& c = GetParam();
     const Bytes file = c.make();
     try {
@@ -202,10 +210,10 @@ const BrokenCase kBrokenCases[] = {
      Refusal::NotValid},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, QtKindsRefuse, testing::ValuesIn(kBrokenCases),
+INSTANTIATE_TEST_SUITE_P(Table, KindsRefuse, testing::ValuesIn(kBrokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(QtKindsTruncated, EveryPrefixIsRefused) {
+TEST(KindsTruncated, EveryPrefixIsRefused) {
     // A GIF needs nothing after its first image but the trailer byte; a TIFF nothing after
     // its last directory entry's data, which these files keep at their end.
     const struct {
@@ -213,10 +221,14 @@ TEST(QtKindsTruncated, EveryPrefixIsRefused) {
         Decoder decode;
         std::size_t spare; // bytes at the end that may be missing
     } cases[] = {
-        {"png-rgb.png", DecodePng, 0},       {"png-alpha.png", DecodePng, 0},
-        {"gif-still.gif", DecodeGif, 1},     {"webp-lossless.webp", DecodeWebp, 0},
-        {"webp-lossy.webp", DecodeWebp, 0},  {"tiff-rgb.tif", DecodeTiff, 0},
-        {"tiff-lzw.tif", DecodeTiff, 0},
+        {"png-rgb.png", DecodePng, 0},        {"png-alpha.png", DecodePng, 0},
+        {"png-interlaced.png", DecodePng, 0}, {"png-rgba16.png", DecodePng, 0},
+        {"png-exif6-prefixed.png", DecodePng, 0},
+        {"gif-still.gif", DecodeGif, 1},      {"gif-interlaced.gif", DecodeGif, 1},
+        {"gif-local-frame.gif", DecodeGif, 1},
+        {"webp-lossless.webp", DecodeWebp, 0}, {"webp-lossy.webp", DecodeWebp, 0},
+        {"webp-animated.webp", DecodeWebp, 0}, {"webp-exif6.webp", DecodeWebp, 0},
+        {"tiff-rgb.tif", DecodeTiff, 0},      {"tiff-lzw.tif", DecodeTiff, 0},
     };
     for (const auto& c : cases) {
         const Bytes file = ReadFixture(c.file);
@@ -226,7 +238,7 @@ TEST(QtKindsTruncated, EveryPrefixIsRefused) {
     }
 }
 
-// A PNG file of a picture that Qt's reader holds in 4.6 MiB (1200 x 1000 pixels, 4 bytes each).
+// A PNG file of a picture of 4.6 MiB (1200 x 1000 pixels, 4 bytes each).
 Bytes LargerThanThreeMiB() {
     QImage picture(1200, 1000, QImage::Format_ARGB32);
     picture.fill(qRgba(10, 20, 30, 128));
@@ -289,11 +301,10 @@ Bytes AnimatedWebp(uint32_t canvasWidth, uint32_t canvasHeight) {
 }
 
 // A canvas that no frame covers is allowed by the format and costs only its pixels: it is
-// the picture's size, see-through where no frame lies, whatever the memory under it held
-// (Qt's reader clears the canvas only when the header announces alpha, which this one does
-// not). Memory of the canvas's size is dirtied and freed first, so that the allocator is
-// likely to hand it out again.
-TEST(QtKinds, AnimatedWebpIsItsCanvasSeeThroughOutsideItsFrame) {
+// the picture's size, see-through where no frame lies, whatever the memory under it held,
+// also when the header does not announce alpha (as here). Memory of the canvas's size is
+// dirtied and freed first, so that the allocator is likely to hand it out again.
+TEST(Kinds, AnimatedWebpIsItsCanvasSeeThroughOutsideItsFrame) {
     const DecodedImage still = DecodeWebp(ReadFixture("webp-lossless.webp"));
     for (int round = 0; round < 3; ++round) {
         {
@@ -323,8 +334,8 @@ TEST(QtKinds, AnimatedWebpIsItsCanvasSeeThroughOutsideItsFrame) {
 }
 
 // Decoding inside another program leaves Qt's process-wide reader limit as that program set
-// it, reads under our own limit whatever the program's is, and still refuses what is too large.
-TEST(QtKinds, LeaveTheProgramsReaderLimitAsItWas) {
+// it, is not held to it, and still refuses what is too large.
+TEST(Kinds, LeaveTheProgramsReaderLimitAsItWas) {
     const int saved = QImageReader::allocationLimit();
     const int programLimitMiB = 3; // the program's own, smaller than the picture below needs
     QImageReader::setAllocationLimit(programLimitMiB);
@@ -345,7 +356,6 @@ TEST(QtKinds, LeaveTheProgramsReaderLimitAsItWas) {
         {"larger than the program's limit", DecodePng, large, Outcome::Loads},
         {"GIF", DecodeGif, ReadFixture("gif-still.gif"), Outcome::Loads},
         {"WebP", DecodeWebp, ReadFixture("webp-lossless.webp"), Outcome::Loads},
-        // The reader makes an animation's canvas already when asked its size.
         {"animated WebP whose canvas is larger than the program's limit", DecodeWebp, AnimatedWebp(1024, 1024),
          Outcome::Loads},
         {"TIFF", DecodeTiff, ReadFixture("tiff-rgb.tif"), Outcome::Loads},
