@@ -61,11 +61,12 @@ QImage NewImage(const RotatedSize& size, QImage::Format format) {
 
 // The nearest turn at full size in straight ARGB32, so a picture's own alpha comes out as it
 // went in: the pixels that sample the picture, see-through where it is (its alpha, or its
-// key), 0 in the corners.
-QImage NearestTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size) {
+// key), 0 in the corners. part: the crop, or empty for the whole turn.
+QImage NearestTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size, const TRect& part) {
     QImage image = NewImage(size, QImage::Format_ARGB32);
     const SmoothPicture see = SmoothPictureOf(source);
-    const StretchedTurn turned(source.Pixels(), angle, 0, {size.width, size.height, {0, 0, size.width, size.height}});
+    const StretchedTurn turned(source.Pixels(), angle, 0,
+                               {size.width, size.height, {0, 0, size.width, size.height}, part});
     for (int32_t y = 0; y < size.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         const auto [first, second] = turned.PictureColumns(y);
@@ -86,13 +87,14 @@ QImage NearestTurnedImage(const TBitmap& source, long double angle, const Rotate
 } // namespace
 
 QImage SwivexHost::TurnedImage() const {
-    const RotatedSize size = swivex_->TurnedSize();
+    const TRect shown = swivex_->ShownPart();
+    const RotatedSize size{shown.Width(), shown.Height()};
     const TBitmap* source = swivex_->SourceBitmap();
-    if (size.width == 0 || size.height == 0 || !source) {
+    if (shown.Empty() || !source) {
         return QImage();
     }
     if (!swivex_->Smooth()) {
-        return NearestTurnedImage(*source, swivex_->Angle(), size);
+        return NearestTurnedImage(*source, swivex_->Angle(), size, swivex_->CropCorners() ? shown : TRect{});
     }
     // The smooth turn's own form is premultiplied.
     QImage image = NewImage(size, QImage::Format_ARGB32_Premultiplied);
