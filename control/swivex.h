@@ -87,7 +87,7 @@ public:
     // all of it, or the crop with CropCorners; empty when nothing shows.
     TRect ShownPart() const { return turn_.shown; }
     // The size a layout should give the control: the DiagonalSize square with UniqueSize on,
-    // else the turned size; kStartSizePixels square without a picture.
+    // else the shown part's size; kStartSizePixels square without a picture.
     TSize PreferredSize() const;
     // The shown part of the turned picture (ShownPart) at its full size as the control paints
     // it, nearest or smooth, laid over canvas's surface from its top-left device pixel: onto

@@ -63,7 +63,8 @@ void TSwivex::PaintPicture(TCanvas& canvas, const TRect& dest, const TRect& show
 }
 
 void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown) {
-    // The same pixels as stretching the whole turned bitmap into the destination rectangle.
+    // The same pixels as stretching the whole turned bitmap (or its crop) into the destination
+    // rectangle.
     const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
                                {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), SampledPart()});
     StretchedRunWriter writer(turned);
