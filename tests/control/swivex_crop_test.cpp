@@ -123,6 +123,37 @@ TEST(SwivexCrop, PaintsOnlyTheCropAtEveryRatio) {
     }
 }
 
+// Small pictures (square, wide, tall, tiny) at every tenth of a degree, enlarged so that a
+// pixel from beyond the picture would show.
+TEST(SwivexCrop, PaintsOnlyTheCropOfSmallPicturesAtEveryTenthOfADegree) {
+    const struct {
+        int32_t width, height;
+    } sizes[] = {{8, 8}, {12, 5}, {5, 12}, {2, 2}};
+    for (const auto& size : sizes) {
+        Surface parent(36, 36);
+        TSwivex s(nullptr);
+        s.SetParent(&parent);
+        s.SetBounds(0, 0, 36, 36);
+        const auto bitmap = Pattern(size.width, size.height);
+        ShowGraphic(s, *bitmap);
+        s.SetStretch(true);
+        s.SetProportional(true);
+        s.SetCenter(true);
+        s.SetCropCorners(true);
+        int failures = 0;
+        for (int tenths = 0; tenths < 3600 && failures < 5; ++tenths) {
+            s.SetAngle(tenths / 10.0L);
+            const int differ = DifferentPixels(PaintAtRatio(parent, 1.0).convertToFormat(QImage::Format_RGB32),
+                                               ExpectedCrop(s, 1.0));
+            if (differ != 0) {
+                ADD_FAILURE() << size.width << " x " << size.height << " at " << tenths / 10.0 << ": " << differ
+                              << " pixels differ";
+                ++failures;
+            }
+        }
+    }
+}
+
 // The crop takes the turned picture's place in the placement: the destination rectangle of a
 // turned picture of the crop's size.
 TEST(SwivexCrop, IsPlacedAsATurnOfItsSize) {
