@@ -4,6 +4,10 @@
 #   lib/libswivex_*.a                  the widget and the static libraries under it
 #   lib/cmake/Swivex/                  the package: find_package(Swivex) gives Swivex::Widget
 #   bin/swivex-demo                    the demonstration program, with its menu entry and icon
+#   bin/swivex-viewer                  the example viewer as an application: its desktop entry
+#                                      (the MIME types of every picture kind), AppStream
+#                                      metainfo and icon (SVG, and PNG sizes when rsvg-convert
+#                                      is found)
 #   SWIVEX_DESIGNER_PLUGIN_DIR         the Qt Designer plugin, when it is built
 #   SWIVEX_QML_DIR/Swivex/             the QML module (plugin, qmldir, type information), when
 #                                      it is built (SWIVEX_QML)
@@ -77,6 +81,31 @@ install(TARGETS swivex-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES share/swivex-demo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES share/swivex.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME swivex-demo.png)
+
+install(TARGETS swivex-viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/examples/viewer/${SWIVEX_VIEWER_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/examples/viewer/${SWIVEX_VIEWER_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES share/swivex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${SWIVEX_VIEWER_ID}.svg)
+# The sizes a desktop without SVG icons looks for, drawn from the one SVG.
+find_program(SWIVEX_RSVG_CONVERT rsvg-convert)
+if(SWIVEX_RSVG_CONVERT)
+  set(swivex_icon_pngs "")
+  foreach(size 16 24 32 48 64 128 256)
+    set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/${SWIVEX_VIEWER_ID}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+      COMMAND ${SWIVEX_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${PROJECT_SOURCE_DIR}/share/swivex.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/share/swivex.svg VERBATIM)
+    list(APPEND swivex_icon_pngs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(swivex-viewer-icons ALL DEPENDS ${swivex_icon_pngs})
+else()
+  message(STATUS "rsvg-convert not found: the viewer's icon is installed as SVG only")
+endif()
 
 if(SWIVEX_DESIGNER_PLUGIN)
   install(TARGETS swivex_designer_plugin LIBRARY DESTINATION ${SWIVEX_DESIGNER_PLUGIN_DIR})

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/crop.h"
 #include "core/placement.h"
 #include "core/rotation_stretch.h"
 #include "platform/graphics/bitmap.h"
@@ -20,6 +21,14 @@ int32_t Diagonal(int32_t w, int32_t h) {
     const int64_t s = int64_t{w} * w + int64_t{h} * h;
     const long double d = std::nearbyint(std::sqrt(static_cast<long double>(s)));
     return d > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(d);
+}
+
+// The part of a turn of source by angle (turned size `turned`) that shows: the crop or all of it.
+TRect ShownPartOf(const TBitmap& source, const RotatedSize& turned, long double angle, bool crop) {
+    if (turned.width == 0 || turned.height == 0) {
+        return {};
+    }
+    return crop ? CropRect(source.Width(), source.Height(), angle) : TRect{0, 0, turned.width, turned.height};
 }
 
 } // namespace
@@ -120,6 +129,22 @@ void TSwivex::SetSmooth(bool value) {
     Invalidate();
 }
 
+void TSwivex::SetCropCorners(bool value) {
+    if (value == cropCorners_) {
+        return;
+    }
+    const TRect before = PaintedArea();
+    cropCorners_ = value;
+    if (turn_.fromSource && sourceBitmap_) {
+        turn_.shown = ShownPartOf(*sourceBitmap_, {turn_.width, turn_.height}, turn_.angle, cropCorners_);
+    }
+    DropCaches();
+    if (AutoSize() && !uniqueSize_) {
+        AdjustSize();
+    }
+    InvalidateArea(before.United(PaintedArea()));
+}
+
 void TSwivex::SetTransparent(bool value) {
     if (value == transparent_) {
         return;
@@ -172,7 +197,7 @@ void TSwivex::PictureChanged(TObject*) {
             if (uniqueSize_) {
                 SetBounds(Left(), Top(), diagonalSize_, diagonalSize_);
             } else {
-                SetBounds(Left(), Top(), turn_.width, turn_.height);
+                SetBounds(Left(), Top(), turn_.shown.Width(), turn_.shown.Height());
             }
         }
     } catch (...) {
@@ -258,6 +283,7 @@ void TSwivex::SettleTurn() {
     next.height = size.height;
     next.transparent = sourceBitmap_->Transparent();
     next.fromSource = true;
+    next.shown = ShownPartOf(*sourceBitmap_, size, angle_, cropCorners_);
     turn_ = next;
     rotatedBitmap_.reset();
 }
@@ -266,6 +292,7 @@ void TSwivex::ForgetTurn() {
     turn_.width = 0;
     turn_.height = 0;
     turn_.fromSource = false;
+    turn_.shown = {};
     rotatedBitmap_.reset();
 }
 
@@ -290,10 +317,10 @@ bool TSwivex::CanAutoSize(int32_t& newWidth, int32_t& newHeight) {
     }
     const TAlign align = Align();
     if (align == alNone || align == alLeft || align == alRight) {
-        newWidth = uniqueSize_ ? diagonalSize_ : turn_.width;
+        newWidth = uniqueSize_ ? diagonalSize_ : turn_.shown.Width();
     }
     if (align == alNone || align == alTop || align == alBottom) {
-        newHeight = uniqueSize_ ? diagonalSize_ : turn_.height;
+        newHeight = uniqueSize_ ? diagonalSize_ : turn_.shown.Height();
     }
     return true;
 }
@@ -337,8 +364,9 @@ TRect TSwivex::FreshDestRect() const {
     DestRectInput in;
     in.flags = {stretch_, proportional_, center_, uniqueSize_};
     in.diagonalSize = diagonalSize_;
-    in.turnedWidth = turn_.width;
-    in.turnedHeight = turn_.height;
+    // Cropped, the crop takes the turned picture's place: it is placed as the whole turn is.
+    in.turnedWidth = turn_.shown.Width();
+    in.turnedHeight = turn_.shown.Height();
     in.clientWidth = ClientWidth();
     in.clientHeight = ClientHeight();
     return ComputeDestRect(in);
@@ -348,6 +376,15 @@ void TSwivex::CalcOutlineRegion(const TRect& deviceDest) {
     DeleteObject(outlineRegion_);
     if (!sourceBitmap_ || TurnEmpty()) {
         return; // the scale factors divide by the turned size
+    }
+    if (cropCorners_) {
+        // The crop fills its destination rectangle.
+        const TPoint corners[] = {{deviceDest.Left, deviceDest.Top},
+                                  {deviceDest.Right, deviceDest.Top},
+                                  {deviceDest.Right, deviceDest.Bottom},
+                                  {deviceDest.Left, deviceDest.Bottom}};
+        outlineRegion_ = CreatePolygonRgn(corners, 4, ALTERNATE);
+        return;
     }
     const TGraphic* g = picture_->Graphic();
     OutlineInput in;

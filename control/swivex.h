@@ -61,6 +61,11 @@ public:
     // exact nearest turn is painted instead, until the picture or this flag changes.
     bool Smooth() const { return smooth_; }
     void SetSmooth(bool value);
+    // Shows only the largest upright rectangle inside the turned picture with the picture's own
+    // proportions (CropRect), placed by the other flags as the whole turn would be: the corners
+    // the turn adds never show. A picture too thin to hold a whole pixel of it shows nothing.
+    bool CropCorners() const { return cropCorners_; }
+    void SetCropCorners(bool value);
 
     // The control's own picture container; it is never replaced.
     TPicture& Picture() const { return *picture_; }
@@ -78,12 +83,16 @@ public:
     const TBitmap& RotatedBitmap() const;
     // The size RotatedBitmap has or will have, settled with the turn: makes no pixels.
     RotatedSize TurnedSize() const { return {turn_.width, turn_.height}; }
+    // The part of the turned picture (pixels from its top-left corner) that the control shows:
+    // all of it, or the crop with CropCorners; empty when nothing shows.
+    TRect ShownPart() const { return turn_.shown; }
     // The size a layout should give the control: the DiagonalSize square with UniqueSize on,
-    // else the turned size; kStartSizePixels square without a picture.
+    // else the shown part's size; kStartSizePixels square without a picture.
     TSize PreferredSize() const;
-    // The turned picture at its full size (TurnedSize) as the control paints it, nearest or
-    // smooth, laid over canvas's surface from its top-left device pixel: onto see-through
-    // pixels it gives the picture with its alpha, the uncovered corners left see-through.
+    // The shown part of the turned picture (ShownPart) at its full size as the control paints
+    // it, nearest or smooth, laid over canvas's surface from its top-left device pixel: onto
+    // see-through pixels it gives the picture with its alpha, the uncovered corners left
+    // see-through.
     void PaintTurned(TCanvas& canvas);
 
     // Cached placement: the destination rectangle (control coordinates) and the clip outline
@@ -119,7 +128,9 @@ private:
     // The outline for the destination rectangle in device coordinates; kept while the
     // cache bit holds and the rectangle is the same.
     const TRegion* OutlineRegionFor(const TRect& deviceDest);
-    bool TurnEmpty() const { return turn_.width == 0 || turn_.height == 0; }
+    bool TurnEmpty() const { return turn_.shown.Empty(); }
+    // What the samplers are told to stretch: nothing (all of it) unless cropped.
+    TRect SampledPart() const { return cropCorners_ ? turn_.shown : TRect{}; }
     void ForgetTurn();
     void CalcOutlineRegion(const TRect& deviceDest);
     // Where Paint can change pixels: the destination rectangle, or nothing without a picture.
@@ -142,6 +153,7 @@ private:
     bool transparent_ = false;
     bool proportional_ = false;
     bool smooth_ = false;
+    bool cropCorners_ = false;
     long double angle_ = 0;
     bool uniqueSize_ = true;
     int32_t diagonalSize_ = 0;
@@ -155,6 +167,7 @@ private:
         int32_t height = 0;
         bool transparent = false; // the turned bitmap's flag
         bool fromSource = false;  // settled from a source bitmap, even if the turn is empty
+        TRect shown;              // ShownPart
     };
     Turn turn_;
     mutable std::unique_ptr<TBitmap> rotatedBitmap_; // made from turn_ when asked for

@@ -62,11 +62,12 @@ QImage NewImage(const RotatedSize& size, QImage::Format format) {
 
 // The nearest turn at full size in straight ARGB32, so a picture's own alpha comes out as it
 // went in: the pixels that sample the picture, see-through where it is (its alpha, or its
-// key), 0 in the corners.
-QImage NearestTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size) {
+// key), 0 in the corners. part: the crop, or empty for the whole turn.
+QImage NearestTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size, const TRect& part) {
     QImage image = NewImage(size, QImage::Format_ARGB32);
     const SmoothPicture see = SmoothPictureOf(source);
-    const StretchedTurn turned(source.Pixels(), angle, 0, {size.width, size.height, {0, 0, size.width, size.height}});
+    const StretchedTurn turned(source.Pixels(), angle, 0,
+                               {size.width, size.height, {0, 0, size.width, size.height}, part});
     for (int32_t y = 0; y < size.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         const auto [first, second] = turned.PictureColumns(y);
@@ -85,11 +86,15 @@ QImage NearestTurnedImage(const TBitmap& source, long double angle, const Rotate
 }
 
 // The smooth turn at full size: the fine turn of the picture as it is seen (a keyed picture's
-// key colour see-through), straight ARGB32.
-QImage FineTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size) {
+// key colour see-through), straight ARGB32; only the crop when there is one.
+QImage FineTurnedImage(const TBitmap& source, long double angle, const RotatedSize& size, const TRect& crop) {
     const SmoothPicture see = SmoothPictureOf(source);
     FineTurnOptions options;
     options.hasAlpha = see.alpha != PictureAlpha::Opaque;
+    if (!crop.Empty()) {
+        options.area = crop;
+        options.rim = false; // the crop lies inside the picture
+    }
     PixelBuffer32 keyed;
     if (see.alpha == PictureAlpha::ColourKey) {
         keyed = source.Pixels();
@@ -109,16 +114,17 @@ QImage FineTurnedImage(const TBitmap& source, long double angle, const RotatedSi
 } // namespace
 
 QImage SwivexHost::TurnedImage() const {
-    const RotatedSize size = swivex_->TurnedSize();
+    const TRect shown = swivex_->ShownPart();
+    const RotatedSize size{shown.Width(), shown.Height()};
     const TBitmap* source = swivex_->SourceBitmap();
-    if (size.width == 0 || size.height == 0 || !source) {
+    if (shown.Empty() || !source) {
         return QImage();
     }
     if (!swivex_->Smooth()) {
-        return NearestTurnedImage(*source, swivex_->Angle(), size);
+        return NearestTurnedImage(*source, swivex_->Angle(), size, swivex_->CropCorners() ? shown : TRect{});
     }
     try {
-        return FineTurnedImage(*source, swivex_->Angle(), size);
+        return FineTurnedImage(*source, swivex_->Angle(), size, swivex_->CropCorners() ? shown : TRect{});
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(size.width, size.height);
     }

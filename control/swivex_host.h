@@ -55,9 +55,9 @@ public:
     // cleared to see-through, then the control lays its picture on it, premultiplied.
     void PaintOn(QImage& image, const TRect& area);
 
-    // The picture turned at its full size as the control shows it (nearest or smooth), its
-    // alpha kept and the corners see-through, as a top-down ARGB32 image; null without a
-    // picture. EOutOfMemory when Qt cannot hold it.
+    // The picture turned at its full size as the control shows it (nearest or smooth, cropped
+    // with CropCorners), its alpha kept and the corners see-through, as a top-down ARGB32
+    // image; null without a picture. EOutOfMemory when Qt cannot hold it.
     QImage TurnedImage() const;
 
     // What a change of the control did: whether the value changed, and the message of the

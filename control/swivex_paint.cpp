@@ -20,7 +20,7 @@ TSize TSwivex::PreferredSize() const {
     }
     // The size settled with the turn: a layout asks on every turn, and must never wait for
     // (or fail on) the whole turned bitmap.
-    return {turn_.width, turn_.height};
+    return {turn_.shown.Width(), turn_.shown.Height()};
 }
 
 void TSwivex::Paint() {
@@ -47,7 +47,7 @@ void TSwivex::PaintTurned(TCanvas& canvas) {
     if (TurnEmpty() || !sourceBitmap_) {
         return;
     }
-    const TRect dest{0, 0, turn_.width, turn_.height};
+    const TRect dest{0, 0, turn_.shown.Width(), turn_.shown.Height()};
     PaintPicture(canvas, dest, dest);
 }
 
@@ -63,9 +63,10 @@ void TSwivex::PaintPicture(TCanvas& canvas, const TRect& dest, const TRect& show
 }
 
 void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown) {
-    // The same pixels as stretching the whole turned bitmap into the destination rectangle.
+    // The same pixels as stretching the whole turned bitmap (or its crop) into the destination
+    // rectangle.
     const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
-                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), SampledPart()});
     StretchedRunWriter writer(turned);
     const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
         writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
@@ -92,7 +93,7 @@ bool TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown
         // Laid over what lies beneath: the rim blends by coverage and see-through pixels keep
         // it, so no outline clip is needed.
         const SmoothTurn turned(picture, *pyramid_, turn_.angle,
-                                {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+                                {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), SampledPart()});
         canvas.BlendDeviceRuns(
             shown,
             [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
@@ -117,7 +118,7 @@ void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TR
     // The exact nearest-pixel turn, its uncovered corners fully see-through, each pixel laid
     // over what lies beneath by its own alpha.
     const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, 0,
-                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top)});
+                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), SampledPart()});
     canvas.BlendDeviceRuns(
         shown,
         [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {

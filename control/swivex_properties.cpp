@@ -24,7 +24,9 @@ const TClassInfo& TSwivexClassInfo() {
         i.properties.push_back(FloatProperty<S>("Angle", &S::Angle, &S::SetAngle, std::nullopt));
         add(ControlProperties({"AutoSize"}));
         i.properties.push_back(BooleanProperty<S>("Center", &S::Center, &S::SetCenter, false));
-        add(ControlProperties({"Color", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "ParentColor",
+        add(ControlProperties({"Color", "Constraints"}));
+        i.properties.push_back(BooleanProperty<S>("CropCorners", &S::CropCorners, &S::SetCropCorners, false));
+        add(ControlProperties({"DragCursor", "DragKind", "DragMode", "Enabled", "ParentColor",
                                "ParentShowHint"}));
         i.properties.push_back(PictureProperty<S>("Picture", &S::Picture));
         add(ControlProperties({"PopupMenu"}));

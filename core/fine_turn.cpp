@@ -84,24 +84,35 @@ struct Premultiplied {
 
 class Sampler {
 public:
-    Sampler(const PixelBuffer32& picture, bool hasAlpha)
-        : picture_(picture), hasAlpha_(hasAlpha), light_(Light()) {}
+    Sampler(const PixelBuffer32& picture, bool hasAlpha, bool rim)
+        : picture_(picture), hasAlpha_(hasAlpha), rim_(rim), light_(Light()) {}
 
     // The filter at (x, y), picture pixels from the top-left corner, pixel centres at halves.
     uint32_t At(double x, double y) const {
+        float coverage = 1;
+        if (rim_) {
+            // The share of a pixel centred there that lies on the picture, edge by edge (exact
+            // along an edge, close at a corner).
+            const auto share = [](double inside) { return static_cast<float>(std::clamp(inside + 0.5, 0.0, 1.0)); };
+            coverage = share(x) * share(picture_.width - x) * share(y) * share(picture_.height - y);
+            if (coverage == 0) {
+                return 0;
+            }
+        }
         const double px = x - 0.5, py = y - 0.5;
         const double fx = std::floor(px), fy = std::floor(py);
-        if (fx < -kTaps || fy < -kTaps || fx > picture_.width + kTaps || fy > picture_.height + kTaps) {
-            return 0; // no tap reaches the picture
-        }
-        const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
+        const auto ix = static_cast<int32_t>(std::clamp(fx, -8.0, picture_.width + 8.0));
+        const auto iy = static_cast<int32_t>(std::clamp(fy, -8.0, picture_.height + 8.0));
         const Weights &wx = TapWeights(px - fx), &wy = TapWeights(py - fy);
         const bool inside = ix >= kBefore && iy >= kBefore && ix + kTaps - kBefore <= picture_.width &&
                             iy + kTaps - kBefore <= picture_.height;
-        if (inside) {
-            return hasAlpha_ ? Inside<true>(ix, iy, wx, wy) : Inside<false>(ix, iy, wx, wy);
+        const Premultiplied sum = inside ? (hasAlpha_ ? Inside<true>(ix, iy, wx, wy) : Inside<false>(ix, iy, wx, wy))
+                                         : Edge(ix, iy, wx, wy);
+        if (!hasAlpha_ && coverage == 1) {
+            // An opaque picture's weights sum to one: no division, alpha whole.
+            return 0xFF000000u | light_.Level(sum.r) << 16 | light_.Level(sum.g) << 8 | light_.Level(sum.b);
         }
-        return Straight(Rim(ix, iy, wx, wy));
+        return Straight(sum, coverage);
     }
 
 private:
@@ -124,7 +135,7 @@ private:
 
     // Every tap on the picture: the common case, without a test per tap.
     template <bool kAlpha>
-    uint32_t Inside(int32_t ix, int32_t iy, const Weights& wx, const Weights& wy) const {
+    Premultiplied Inside(int32_t ix, int32_t iy, const Weights& wx, const Weights& wy) const {
         Premultiplied sum;
         for (int j = 0; j < kTaps; ++j) {
             const uint32_t* line = Row(iy - kBefore + j) + (ix - kBefore);
@@ -134,32 +145,21 @@ private:
             }
             AddRow(sum, across, wy[j]);
         }
-        if (!kAlpha) {
-            // An opaque picture's weights sum to one: no division, alpha whole.
-            return 0xFF000000u | light_.Level(sum.r) << 16 | light_.Level(sum.g) << 8 | light_.Level(sum.b);
-        }
-        return Straight(sum);
+        return sum;
     }
 
-    // Near the edge: taps beyond the picture add nothing.
-    Premultiplied Rim(int32_t ix, int32_t iy, const Weights& wx, const Weights& wy) const {
+    // Near the edge: a tap beyond the picture takes the edge pixel.
+    Premultiplied Edge(int32_t ix, int32_t iy, const Weights& wx, const Weights& wy) const {
         Premultiplied sum;
         for (int j = 0; j < kTaps; ++j) {
-            const int32_t row = iy - kBefore + j;
-            if (row < 0 || row >= picture_.height) {
-                continue;
-            }
-            const uint32_t* line = Row(row);
+            const uint32_t* line = Row(std::clamp(iy - kBefore + j, 0, picture_.height - 1));
             Premultiplied across;
             for (int i = 0; i < kTaps; ++i) {
-                const int32_t column = ix - kBefore + i;
-                if (column < 0 || column >= picture_.width) {
-                    continue;
-                }
+                const uint32_t p = line[std::clamp(ix - kBefore + i, 0, picture_.width - 1)];
                 if (hasAlpha_) {
-                    Add<true>(across, line[column], wx[i]);
+                    Add<true>(across, p, wx[i]);
                 } else {
-                    Add<false>(across, line[column], wx[i]);
+                    Add<false>(across, p, wx[i]);
                 }
             }
             AddRow(sum, across, wy[j]);
@@ -167,10 +167,11 @@ private:
         return sum;
     }
 
-    uint32_t Straight(const Premultiplied& s) const {
-        const float a = std::clamp(s.a, 0.0f, 1.0f);
+    // Straight colour of the filtered sum, its opacity scaled by the pixel's coverage.
+    uint32_t Straight(const Premultiplied& s, float coverage) const {
+        const float a = std::clamp(s.a, 0.0f, 1.0f) * coverage;
         const auto alpha = static_cast<uint32_t>(a * 255 + 0.5f);
-        if (alpha == 0) {
+        if (alpha == 0 || s.a <= 0) {
             return 0;
         }
         const float over = 1 / s.a;
@@ -179,6 +180,7 @@ private:
 
     const PixelBuffer32& picture_;
     bool hasAlpha_;
+    bool rim_;
     const LinearLight& light_;
 };
 
@@ -218,7 +220,7 @@ PixelBuffer32 FineTurn(const PixelBuffer32& picture, long double angleDegrees, c
 
     double s = 0, c = 1;
     SinCos(NormalizeAngle(angleDegrees), s, c);
-    const Sampler sampler(picture, options.hasAlpha);
+    const Sampler sampler(picture, options.hasAlpha, options.rim);
     // A pixel's centre, relative to the turned picture's centre, turned back onto the picture.
     const double cx = size.Width / 2.0, cy = size.Height / 2.0;
     const double pcx = picture.width / 2.0, pcy = picture.height / 2.0;

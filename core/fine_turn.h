@@ -19,6 +19,9 @@ struct FineTurnOptions {
     // The part of the turned picture to make, in its pixels (rows from the top), as the crop
     // to the picture gives it; the whole turned picture without.
     std::optional<TRect> area;
+    // Whether pixels on the picture's edge are covered only in part (the anti-aliased rim).
+    // Off for a crop that lies inside the picture: its pixels are then all opaque.
+    bool rim = true;
     // Threads to share the rows among.
     int threads = 2;
 };

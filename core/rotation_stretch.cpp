@@ -36,6 +36,7 @@ struct StretchedTurn::Impl {
     int32_t destWidth = 0;
     int32_t destHeight = 0;
     int32_t left = 0; // the first window column
+    TRect part;       // the part of the turned picture stretched into the rectangle
     std::vector<int32_t> turnedColumn;
     std::vector<uint32_t> columnU, columnV;
     const uint32_t* centre = nullptr;
@@ -58,14 +59,14 @@ struct StretchedTurn::Impl {
     // column c or one right of it: the least i with floor((2i + 1) NW / (2 destWidth)) >= c.
     int32_t FirstShowing(int32_t c) const {
         // Sides below 2^31 keep 2 d c below 2^63.
-        const int64_t n = plan.outWidth, d = destWidth;
-        const int64_t num = 2 * d * c - n, den = 2 * n;
+        const int64_t n = part.Width(), d = destWidth;
+        const int64_t num = 2 * d * (c - part.Left) - n, den = 2 * n;
         const int64_t first = num <= 0 ? 0 : (num + den - 1) / den;
         return static_cast<int32_t>(std::clamp<int64_t>(first - left, 0, static_cast<int64_t>(turnedColumn.size())));
     }
     RowSpan SpanOf(int32_t row) const {
         RowSpan span;
-        span.row = plan.outHeight - 1 - NearestIndex(row, plan.outHeight, destHeight);
+        span.row = plan.outHeight - 1 - (part.Top + NearestIndex(row, part.Height(), destHeight));
         if (span.row == lastSpan.row) {
             return lastSpan; // the rows of an enlarged picture, or runs of one row
         }
@@ -87,7 +88,7 @@ struct StretchedTurn::Impl {
         const int32_t inA = std::clamp(span.begin, a, b), inB = std::clamp(span.end, inA, b);
         kernel::FillPixels(out, inA - a, plan.fill);
         if (inA < inB && unscaledColumns) {
-            kernel::SampleInside(plan, span.row, left + inA, left + inB, out + (inA - a), instructions);
+            kernel::SampleInside(plan, span.row, part.Left + left + inA, part.Left + left + inB, out + (inA - a), instructions);
         } else if (inA < inB) {
             sampler(centre, plan.sourceWidth, span.u, span.v, columnU.data() + inA, columnV.data() + inA,
                     out + (inA - a), inB - inA);
@@ -109,6 +110,12 @@ StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegre
     if (plan.outWidth == 0 || plan.outHeight == 0) {
         return;
     }
+    const TRect turned{0, 0, plan.outWidth, plan.outHeight};
+    impl->part = target.part.Empty() ? turned : target.part.Intersected(turned);
+    if (impl->part.Empty()) {
+        return;
+    }
+    const TRect& part = impl->part;
     const int32_t w = window.Width();
     impl->destWidth = target.destWidth;
     impl->destHeight = target.destHeight;
@@ -117,7 +124,7 @@ StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegre
     impl->columnU.resize(static_cast<std::size_t>(w));
     impl->columnV.resize(static_cast<std::size_t>(w));
     for (int32_t k = 0; k < w; ++k) {
-        const int32_t tc = NearestIndex(window.Left + k, plan.outWidth, target.destWidth);
+        const int32_t tc = part.Left + NearestIndex(window.Left + k, part.Width(), target.destWidth);
         const int64_t x = int64_t{tc} + plan.firstX;
         impl->turnedColumn[static_cast<std::size_t>(k)] = tc;
         impl->columnU[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.cos16);
@@ -125,7 +132,7 @@ StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegre
     }
     impl->centre = kernel::TurningPoint(plan);
     impl->sampler = ChooseSampler(instructions);
-    impl->unscaledColumns = target.destWidth == plan.outWidth;
+    impl->unscaledColumns = target.destWidth == part.Width();
     impl->instructions = instructions;
     impl_ = std::move(impl);
     columns_ = {window.Left, 0, window.Right, target.destHeight};
@@ -153,7 +160,7 @@ std::pair<int32_t, int32_t> StretchedTurn::PictureColumns(int32_t row) const {
 }
 
 int32_t StretchedTurn::TurnedRowOf(int32_t row) const {
-    return impl_ ? NearestIndex(row, impl_->plan.outHeight, impl_->destHeight) : -1;
+    return impl_ ? impl_->part.Top + NearestIndex(row, impl_->part.Height(), impl_->destHeight) : -1;
 }
 
 void StretchedRunWriter::Write(int32_t row, int32_t begin, int32_t end, uint32_t* out) {

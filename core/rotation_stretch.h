@@ -19,11 +19,15 @@ inline int32_t NearestIndex(int64_t i, int64_t n, int64_t d) { return static_cas
 
 // A destination rectangle of destWidth x destHeight pixels into which the turned picture is
 // stretched, and the part of it to compute: window, in destination pixels counted from the
-// rectangle's top-left corner (y downwards).
+// rectangle's top-left corner (y downwards). part is the part of the turned picture (NW x NH,
+// from its top-left corner) that is stretched: all of it when empty, else a rectangle within it
+// that the picture covers wholly, such as CropRect gives; the turned column and row numbers
+// below then count from the part's corner and NW x NH are its size.
 struct StretchTarget {
     int32_t destWidth = 0;
     int32_t destHeight = 0;
     TRect window;
+    TRect part{};
 };
 
 // Writes into out, bottom row first, the pixels that a nearest-pixel stretch of

@@ -72,6 +72,9 @@ inline int64_t BandShare(int64_t s16, int64_t side16, const EdgeScale& e) {
 // Coverage (0 .. 65536) of the destination pixel by the turned picture: the product of its
 // shares between the two pairs of edges.
 inline __attribute__((always_inline)) int64_t Coverage(const TurnGeometry& g, int64_t sx16, int64_t sy16) {
+    if (g.wholeCoverage) {
+        return kOne;
+    }
     const int64_t w16 = int64_t{g.width} << 16, h16 = int64_t{g.height} << 16;
     const int64_t nearX = g.acrossX.near16, nearY = g.acrossY.near16;
     if (sx16 >= nearX && w16 - sx16 >= nearX && sy16 >= nearY && h16 - sy16 >= nearY) {

@@ -86,26 +86,35 @@ TurnGeometry PlanGeometry(const PixelBuffer32& picture, long double angleDegrees
     g.destHeight = target.destHeight;
     g.sin16 = f.sin16;
     g.cos16 = f.cos16;
+    const TRect whole{0, 0, turned.width, turned.height};
+    g.part = target.part.Empty() ? whole : target.part.Intersected(whole);
+    if (g.part.Empty()) {
+        return TurnGeometry{};
+    }
+    // A part lies inside the picture: its edge pixels show the picture's edge, never a rim
+    // blended with what lies beneath.
+    g.wholeCoverage = !target.part.Empty();
+    const int32_t shownWidth = g.part.Width(), shownHeight = g.part.Height();
     // Picture pixels per screen pixel: the larger of the two stretches, so neither direction
     // aliases.
-    const int64_t perX = (int64_t{turned.width} << 16) / target.destWidth;
-    const int64_t perY = (int64_t{turned.height} << 16) / target.destHeight;
+    const int64_t perX = (int64_t{shownWidth} << 16) / target.destWidth;
+    const int64_t perY = (int64_t{shownHeight} << 16) / target.destHeight;
     g.perPixel16 = std::max<int64_t>({perX, perY, 1});
     g.chosen = ChooseSmoothLevel(g.perPixel16, levels);
     // x moves by C per turned column and S per turned row, y by S and C.
-    g.acrossX = ScaleAcrossEdges(f.cos16, f.sin16, turned.width, turned.height, target.destWidth, target.destHeight);
-    g.acrossY = ScaleAcrossEdges(f.sin16, f.cos16, turned.width, turned.height, target.destWidth, target.destHeight);
+    g.acrossX = ScaleAcrossEdges(f.cos16, f.sin16, shownWidth, shownHeight, target.destWidth, target.destHeight);
+    g.acrossY = ScaleAcrossEdges(f.sin16, f.cos16, shownWidth, shownHeight, target.destWidth, target.destHeight);
     return g;
 }
 
 int64_t TurnedX16(const TurnGeometry& g, int32_t column) {
-    const int64_t tx = ((2 * int64_t{column} + 1) * g.turnedWidth << 16) / (2 * int64_t{g.destWidth});
-    return tx - int64_t{g.turnedWidth} * kHalf;
+    const int64_t tx = ((2 * int64_t{column} + 1) * g.part.Width() << 16) / (2 * int64_t{g.destWidth});
+    return tx + (int64_t{g.part.Left} << 16) - int64_t{g.turnedWidth} * kHalf;
 }
 
 int64_t TurnedY16(const TurnGeometry& g, int32_t row) {
-    const int64_t tyTop = ((2 * int64_t{row} + 1) * g.turnedHeight << 16) / (2 * int64_t{g.destHeight});
-    return int64_t{g.turnedHeight} * kHalf - tyTop;
+    const int64_t tyTop = ((2 * int64_t{row} + 1) * g.part.Height() << 16) / (2 * int64_t{g.destHeight});
+    return int64_t{g.turnedHeight} * kHalf - tyTop - (int64_t{g.part.Top} << 16);
 }
 
 } // namespace smooth
@@ -165,6 +174,9 @@ std::pair<int32_t, int32_t> SmoothTurn::CoveredColumns(int32_t row) const {
         return {0, 0};
     }
     const smooth::TurnGeometry& g = impl_->g;
+    if (g.wholeCoverage) {
+        return {columns_.Left, columns_.Right}; // a part inside the picture covers every column
+    }
     // Where the picture, widened by half a screen pixel and a margin, meets the row: a
     // superset of the columns with any coverage, worked out in floating point (it only
     // limits the work; the pixels come from the integer arithmetic).

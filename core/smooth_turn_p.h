@@ -42,6 +42,8 @@ EdgeScale ScaleAcrossEdges(int64_t along16, int64_t across16, int32_t turnedWidt
 struct TurnGeometry {
     int32_t width = 0, height = 0;             // the picture
     int32_t turnedWidth = 0, turnedHeight = 0; // NW x NH; 0 for an empty turn
+    TRect part;                                // the part of NW x NH stretched into the destination
+    bool wholeCoverage = false;                // a part within the picture: no rim, every pixel opaque
     int32_t destWidth = 0, destHeight = 0;
     int32_t sin16 = 0, cos16 = 0;
     int64_t perPixel16 = kOne; // picture pixels per screen pixel, the larger of the two stretches
@@ -54,7 +56,8 @@ TurnGeometry PlanGeometry(const PixelBuffer32& picture, long double angleDegrees
 
 // The turned position of destination column i (X, relative to the frame's centre, pixel i
 // covering [i, i + 1) of the destination) and of row j from the top (Y, upwards), 16.16: the
-// centre of the destination pixel taken through the stretch. The picture's centre lies at 0.
+// centre of the destination pixel taken through the stretch of the part. The picture's centre
+// lies at 0.
 int64_t TurnedX16(const TurnGeometry& g, int32_t column);
 int64_t TurnedY16(const TurnGeometry& g, int32_t row);
 

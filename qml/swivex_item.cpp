@@ -36,6 +36,7 @@ bool SwivexItem::stretch() const { return parts_->Swivex().Stretch(); }
 bool SwivexItem::proportional() const { return parts_->Swivex().Proportional(); }
 bool SwivexItem::center() const { return parts_->Swivex().Center(); }
 bool SwivexItem::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
+bool SwivexItem::cropCorners() const { return parts_->Swivex().CropCorners(); }
 bool SwivexItem::transparent() const { return parts_->Swivex().Transparent(); }
 QColor SwivexItem::backgroundColor() const { return swivex::QColorOfColor(parts_->Swivex().Color()); }
 bool SwivexItem::interactive() const { return parts_->input.Interactive(); }
@@ -80,6 +81,13 @@ void SwivexItem::setUniqueSize(bool on) {
     parts_->Swivex().SetUniqueSize(on);
     UpdateImplicitSize();
     emit uniqueSizeChanged();
+}
+
+void SwivexItem::setCropCorners(bool on) {
+    if (on == cropCorners()) return;
+    parts_->Swivex().SetCropCorners(on);
+    UpdateImplicitSize(); // the crop's size when uniqueSize is off
+    emit cropCornersChanged();
 }
 
 void SwivexItem::setTransparent(bool on) {

@@ -38,6 +38,9 @@ class SwivexItem : public QQuickItem {
     Q_PROPERTY(bool center READ center WRITE setCenter NOTIFY centerChanged)
     Q_PROPERTY(bool uniqueSize READ uniqueSize WRITE setUniqueSize NOTIFY uniqueSizeChanged)
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY transparentChanged)
+    // On, only the largest upright rectangle inside the turned picture with the picture's
+    // proportions shows, placed as the other flags say; off (the default), the whole turn.
+    Q_PROPERTY(bool cropCorners READ cropCorners WRITE setCropCorners NOTIFY cropCornersChanged)
     // The colour a picture that is not a bitmap is laid on.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     // Drag and keys turn the picture as in SwivexWidget.
@@ -65,6 +68,7 @@ public:
     bool center() const;
     bool uniqueSize() const;
     bool transparent() const;
+    bool cropCorners() const;
     QColor backgroundColor() const;
     bool interactive() const;
     Status status() const;
@@ -83,6 +87,7 @@ public:
     void setCenter(bool on);
     void setUniqueSize(bool on);
     void setTransparent(bool on);
+    void setCropCorners(bool on);
     void setBackgroundColor(const QColor& color);
     void setInteractive(bool on);
     void setAsynchronous(bool on);
@@ -98,6 +103,7 @@ Q_SIGNALS:
     void centerChanged();
     void uniqueSizeChanged();
     void transparentChanged();
+    void cropCornersChanged();
     void backgroundColorChanged();
     void interactiveChanged();
     void statusChanged();

@@ -13,7 +13,12 @@ prefix=$tmp/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(include/swivex/widget/swivex_widget.h lib/cmake/Swivex/SwivexConfig.cmake bin/swivex-demo
-          share/applications/swivex-demo.desktop share/icons/hicolor/64x64/apps/swivex-demo.png)
+          share/applications/swivex-demo.desktop share/icons/hicolor/64x64/apps/swivex-demo.png
+          bin/swivex-viewer share/applications/org.swivex.Viewer.desktop
+          share/metainfo/org.swivex.Viewer.metainfo.xml share/icons/hicolor/scalable/apps/org.swivex.Viewer.svg)
+if grep -q '^SWIVEX_RSVG_CONVERT:FILEPATH=/' "$build/CMakeCache.txt"; then
+  expected+=(share/icons/hicolor/48x48/apps/org.swivex.Viewer.png share/icons/hicolor/256x256/apps/org.swivex.Viewer.png)
+fi
 if grep -q '^SWIVEX_DESIGNER_PLUGIN:BOOL=ON$' "$build/CMakeCache.txt"; then
   expected+=(lib/qt6/plugins/designer/libswivex_designer_plugin.so)
 fi
@@ -26,6 +31,9 @@ fi
 for f in "${expected[@]}"; do
   [ -e "$prefix/$f" ] || { echo "error: the install lacks $f" >&2; exit 1; }
 done
+# The installed viewer runs from the prefix; its help and its command line need no display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/swivex-viewer" --help >/dev/null
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/swivex-viewer" --turn 30 --crop tests/demo/fixtures/arrow.bmp "$tmp/turned.png"
 private=$(find "$prefix/include" -name '*_p.h')
 [ -z "$private" ] || { echo "error: the install has private headers: $private" >&2; exit 1; }
 

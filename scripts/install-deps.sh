@@ -27,6 +27,9 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick  # the smoke test of the real window and screenshots
   weston qt6-wayland                   # the smoke test under a headless Wayland compositor
   locales                              # a decimal-comma locale that the number tests compile
+  shared-mime-info                     # the viewer's desktop entry names each picture kind's MIME type
+  desktop-file-utils appstream         # the desktop entry's and the metainfo's validators (tests)
+  librsvg2-bin                         # the viewer's PNG icons drawn from its SVG (rsvg-convert)
 )
 
 missing=()

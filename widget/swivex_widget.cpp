@@ -83,6 +83,7 @@ bool SwivexWidget::center() const { return parts_->Swivex().Center(); }
 bool SwivexWidget::uniqueSize() const { return parts_->Swivex().UniqueSize(); }
 bool SwivexWidget::transparent() const { return parts_->Swivex().Transparent(); }
 bool SwivexWidget::smooth() const { return parts_->Swivex().Smooth(); }
+bool SwivexWidget::cropCorners() const { return parts_->Swivex().CropCorners(); }
 bool SwivexWidget::interactive() const { return parts_->input.Interactive(); }
 int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
 
@@ -159,6 +160,15 @@ void SwivexWidget::setSmooth(bool on) {
     if (on == smooth()) return;
     parts_->Swivex().SetSmooth(on);
     emit smoothChanged(on);
+}
+
+void SwivexWidget::setCropCorners(bool on) {
+    if (on == cropCorners()) return;
+    parts_->Swivex().SetCropCorners(on);
+    if (!uniqueSize()) {
+        AfterSizeChange(); // the size hint is the crop's
+    }
+    emit cropCornersChanged(on);
 }
 
 void SwivexWidget::setBackgroundColor(const QColor& color) {

@@ -38,6 +38,10 @@ class SwivexWidget : public QWidget {
     // Off (the default), every pixel is the exact nearest-pixel turn's; on, each pixel is the
     // average of the picture under it and the rim is blended. Switching keeps the picture.
     Q_PROPERTY(bool smooth READ smooth WRITE setSmooth NOTIFY smoothChanged)
+    // On, only the largest upright rectangle inside the turned picture with the picture's
+    // proportions shows (what photo editors show while straightening), placed as the other
+    // flags say; off (the default), the whole turn.
+    Q_PROPERTY(bool cropCorners READ cropCorners WRITE setCropCorners NOTIFY cropCornersChanged)
     // Listed before picture: a form sets the colour first, so the picture is laid on it.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     // The picture for code; Designer edits it as pixmap, since it has no editor for a QImage.
@@ -62,6 +66,7 @@ public:
     bool uniqueSize() const;
     bool transparent() const;
     bool smooth() const;
+    bool cropCorners() const;
     QColor backgroundColor() const;
     bool interactive() const;
 
@@ -71,7 +76,7 @@ public:
     // The picture as a pixmap (null when there is none).
     QPixmap pixmap() const;
     // The picture turned by the angle at its full size as the widget shows it (nearest or
-    // smooth), with the picture's alpha and see-through corners, as ARGB32; null without a
+    // smooth, cropped with cropCorners), with the picture's alpha and see-through corners, as ARGB32; null without a
     // picture, or when memory runs out (errorOccurred says so).
     QImage turnedPicture() const;
     // The picture's diagonal in whole pixels; 0 without a picture.
@@ -86,7 +91,7 @@ public:
     bool designMode() const;
     void setDesignMode(bool on);
 
-    // The DiagonalSize square with uniqueSize on, else the turned picture's size; without a
+    // The DiagonalSize square with uniqueSize on, else the turned picture's (or its crop's) size; without a
     // picture the control's own starting size (TSwivex::kStartSizePixels square).
     QSize sizeHint() const override;
 
@@ -98,6 +103,7 @@ public Q_SLOTS:
     void setUniqueSize(bool on);
     void setTransparent(bool on);
     void setSmooth(bool on);
+    void setCropCorners(bool on);
     // The colour a picture that is not a bitmap (any other kind the format registry lists)
     // is laid on, and the colour a QImage's translucent pixels are blended with when it is
     // set. A current picture that is not a bitmap is laid on the new colour at once.
@@ -129,6 +135,7 @@ Q_SIGNALS:
     void uniqueSizeChanged(bool on);
     void transparentChanged(bool on);
     void smoothChanged(bool on);
+    void cropCornersChanged(bool on);
     void backgroundColorChanged(const QColor& color);
     void pictureChanged();
     void interactiveChanged(bool on);

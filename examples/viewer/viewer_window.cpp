@@ -6,13 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPainter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -20,6 +17,7 @@
 
 #include <cmath>
 
+#include "picture_file.h"
 #include "widget/swivex_widget.h"
 
 namespace {
@@ -42,14 +40,6 @@ QString PictureFilter() {
         masks << QStringLiteral("*.") + suffix;
     }
     return QStringLiteral("Pictures (%1);;All files (*)").arg(masks.join(u' '));
-}
-
-// The writer's format for a file name's extension; empty for one it does not write.
-QByteArray SaveFormatOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"png") return "png";
-    if (suffix == u"jpg" || suffix == u"jpeg") return "jpeg";
-    return {};
 }
 
 QPushButton* Button(const QString& text, QAction* action) {
@@ -130,6 +120,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     controls->addWidget(FlagBox(QStringLiteral("Unique size"), swivex_, "uniqueSize"));
     controls->addWidget(FlagBox(QStringLiteral("Transparent"), swivex_, "transparent"));
     controls->addWidget(FlagBox(QStringLiteral("Smooth"), swivex_, "smooth"));
+    controls->addWidget(FlagBox(QStringLiteral("Crop corners"), swivex_, "cropCorners"));
     controls->addStretch();
 
     auto* central = new QWidget;
@@ -162,7 +153,7 @@ bool ViewerWindow::openFile(const QString& path) {
 bool ViewerWindow::saveTurnedPicture(const QString& path) {
     const QByteArray format = SaveFormatOf(path);
     if (format.isEmpty()) {
-        showMessage(QStringLiteral("Pictures are saved as PNG or JPEG: name the file .png, .jpg or .jpeg\n") + path);
+        showMessage(SaveFormatHint() + u'\n' + path);
         return false;
     }
     if (swivex_->picture().isNull()) {
@@ -170,33 +161,16 @@ bool ViewerWindow::saveTurnedPicture(const QString& path) {
         return false;
     }
     fileInHand_ = path;
-    QImage turned = swivex_->turnedPicture(); // errorOccurred names the file on failure
+    const QImage turned = swivex_->turnedPicture(); // errorOccurred names the file on failure
     fileInHand_.clear();
     if (turned.isNull()) {
         return false;
     }
-    if (format == "jpeg") {
-        // No alpha in JPEG: what shows through is what the window shows behind the picture.
-        QImage flat(turned.size(), QImage::Format_RGB32);
-        flat.fill(swivex_->palette().color(QPalette::Window));
-        QPainter(&flat).drawImage(0, 0, turned);
-        turned = std::move(flat);
-    }
-    QSaveFile file(path);
-    QImageWriter writer(&file, format);
-    if (format == "jpeg") {
-        writer.setQuality(95);
-    }
-    if (!file.open(QIODevice::WriteOnly)) {
-        showMessage(file.errorString() + u'\n' + path);
-        return false;
-    }
-    if (!writer.write(turned)) {
-        showMessage(writer.errorString() + u'\n' + path);
-        return false; // the file as it was stays: nothing is committed
-    }
-    if (!file.commit()) {
-        showMessage(file.errorString() + u'\n' + path);
+    // No alpha in JPEG: what shows through is what the window shows behind the picture.
+    const std::optional<QString> error =
+        WritePictureFile(turned, path, format, 95, swivex_->palette().color(QPalette::Window));
+    if (error) {
+        showMessage(*error + u'\n' + path);
         return false;
     }
     return true;

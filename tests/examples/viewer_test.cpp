@@ -50,9 +50,53 @@ TEST(ViewerArguments, ReadHelpOneFileAndTheEndOfOptions) {
     }
 }
 
+TEST(ViewerArguments, ReadATurnWithoutAWindow) {
+    const struct {
+        QStringList arguments;
+        bool turn, level;
+        long double degrees;
+        bool crop, smooth;
+        int quality;
+        const char *input, *output, *errorStart;
+    } cases[] = {
+        {{"--turn", "30", "in.jpg", "out.png"}, true, false, 30, false, false, 92, "in.jpg", "out.png", ""},
+        {{"--turn", "-12.5", "--crop", "--smooth", "in.jpg", "out.jpg"}, true, false, -12.5L, true, true, 92, "in.jpg", "out.jpg", ""},
+        {{"--turn=0.1", "--quality=75", "in", "out.jpg"}, true, false, 0.1L, false, false, 75, "in", "out.jpg", ""},
+        {{"--quality", "0", "--turn", "+725", "--", "-in", "-out.png"}, true, false, 725, false, false, 0, "-in", "-out.png", ""},
+        {{"--turn", "level", "a.png", "b.png"}, true, true, 0, false, false, 92, "a.png", "b.png", ""},
+        {{"--turn", "30", "in.jpg"}, true, false, 30, false, false, 92, "", "", "--turn needs a picture to read"},
+        {{"--turn", "30", "a", "b", "c"}, true, false, 30, false, false, 92, "", "", "--turn needs a picture to read"},
+        {{"--turn", "1,5", "a", "b"}, true, false, 0, false, false, 92, "a", "b", "--turn takes a number of degrees"},
+        {{"--turn", "inf", "a", "b"}, true, false, 0, false, false, 92, "a", "b", "--turn takes a number of degrees"},
+        {{"a", "b", "--turn"}, true, false, 0, false, false, 92, "a", "b", "--turn needs a value"},
+        {{"--turn", "5", "--quality", "high", "a", "b"}, true, false, 5, false, false, 92, "a", "b", "--quality takes a whole number"},
+        {{"--crop", "photo.jpg"}, false, false, 0, false, false, 92, "", "", "--crop, --smooth and --quality go with --turn"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.arguments.join(u' ').toStdString();
+        const ViewerOptions options = ParseViewerArguments(c.arguments);
+        ASSERT_EQ(options.turn.has_value(), c.turn) << shown;
+        if (*c.errorStart != 0) {
+            EXPECT_TRUE(options.error.startsWith(QString::fromUtf8(c.errorStart))) << shown << ": " << options.error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(options.error.isEmpty()) << shown << ": " << options.error.toStdString();
+        const TurnRequest& t = *options.turn;
+        EXPECT_EQ(t.level, c.level) << shown;
+        EXPECT_EQ(t.degrees, c.degrees) << shown; // exactly: 0.1 is the extended 0.1
+        EXPECT_EQ(t.crop, c.crop) << shown;
+        EXPECT_EQ(t.smooth, c.smooth) << shown;
+        EXPECT_EQ(t.quality, c.quality) << shown;
+        EXPECT_EQ(t.input, QString::fromUtf8(c.input)) << shown;
+        EXPECT_EQ(t.output, QString::fromUtf8(c.output)) << shown;
+    }
+}
+
 TEST(ViewerArguments, UsageNamesTheOptionsAndEveryKind) {
     const QString usage = ViewerUsage();
-    EXPECT_TRUE(usage.contains(u"--help"));
+    for (const char16_t* option : {u"--help", u"--turn DEGREES|level", u"--crop", u"--smooth", u"--quality N"}) {
+        EXPECT_TRUE(usage.contains(option)) << QString::fromUtf16(option).toStdString();
+    }
     for (const QString& suffix : SwivexWidget::pictureFileSuffixes()) {
         EXPECT_TRUE(usage.contains(suffix)) << suffix.toStdString();
     }

@@ -2,7 +2,10 @@
 // and size, both transparency modes among them.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include "core/crop.h"
 
 #include "tests/qml/scene.h"
 #include "tests/widget/widget_fixtures.h"
@@ -20,15 +23,17 @@ struct ItemCase {
 
 QString Flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
-// smooth is written only when on: the other scenes keep the item's own default.
+// smooth and cropCorners are written only when on: the other scenes keep the item's own
+// defaults.
 QString ItemText(const QString& url, const Look& look) {
     return QStringLiteral("SwivexItem { objectName: \"item\"; anchors.fill: parent; asynchronous: false\n"
                           "  backgroundColor: \"#4090c0\"; source: \"%1\"; angle: %2\n"
-                          "  stretch: %3; proportional: %4; center: %5; uniqueSize: %6; transparent: %7%8 }")
+                          "  stretch: %3; proportional: %4; center: %5; uniqueSize: %6; transparent: %7%8%9 }")
         .arg(url)
         .arg(static_cast<double>(look.angle), 0, 'g', 17)
         .arg(Flag(look.stretch), Flag(look.proportional), Flag(look.center), Flag(look.uniqueSize),
-             Flag(look.transparent), look.smooth ? QStringLiteral("; smooth: true") : QString());
+             Flag(look.transparent), look.smooth ? QStringLiteral("; smooth: true") : QString(),
+             look.cropCorners ? QStringLiteral("; cropCorners: true") : QString());
 }
 
 class ItemPixels : public ::testing::TestWithParam<ItemCase> {};
@@ -76,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"SmoothStretchedDownTransparent", "", 31, 25,
                  {.angle = 200, .stretch = true, .transparent = true, .smooth = true}},
         ItemCase{"SmoothJpegStretched", "tests/demo/fixtures/ARROW.JPG", 120, 110,
-                 {.angle = 33, .stretch = true, .smooth = true}}),
+                 {.angle = 33, .stretch = true, .smooth = true}},
+        ItemCase{"Cropped", "", 150, 150, {.angle = 30, .cropCorners = true}},
+        ItemCase{"CroppedStretchedTransparent", "", 140, 90,
+                 {.angle = -12.5L, .stretch = true, .proportional = true, .center = true, .transparent = true,
+                  .cropCorners = true}},
+        ItemCase{"CroppedSmooth", "tests/demo/fixtures/ARROW.JPG", 120, 110,
+                 {.angle = 33, .stretch = true, .smooth = true, .cropCorners = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture that is not a bitmap is laid on the new background colour at once, as in the
@@ -110,6 +121,40 @@ TEST(ItemPixels, FollowTheNewBackgroundColourOfACopiedPicture) {
 }
 
 // A new angle reaches the screen: the texture is made again when the turn changes.
+// Switching cropCorners notifies once per change, repaints, and the implicit size follows the
+// crop when uniqueSize is off.
+TEST(ItemPixels, FollowCropCorners) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pattern.bmp"));
+    ASSERT_TRUE(PatternImage(45, 31).save(path, "BMP"));
+    const Look look{.angle = 30, .uniqueSize = false};
+    Scene scene(150, 150, ItemText(QUrl::fromLocalFile(path).toString(), look));
+    ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();
+    QSignalSpy spy(&scene.Item(), SIGNAL(cropCornersChanged()));
+    EXPECT_FALSE(scene.Get("cropCorners").toBool());
+    const QImage whole = scene.Grab();
+    scene.Set("cropCorners", true);
+    scene.Set("cropCorners", true);
+    EXPECT_EQ(spy.count(), 1);
+    const TRect crop = CropRect(45, 31, 30);
+    EXPECT_EQ(scene.Item().implicitWidth(), crop.Width());
+    EXPECT_EQ(scene.Item().implicitHeight(), crop.Height());
+
+    SwivexWidget w;
+    w.resize(150, 150);
+    w.setBackgroundColor(QColor(0x40, 0x90, 0xC0));
+    ASSERT_TRUE(w.loadPicture(path));
+    Look cropped = look;
+    cropped.cropCorners = true;
+    Apply(w, cropped);
+    const QImage expected = ShownPixels(w);
+    ASSERT_NE(FirstDifference(expected, whole), "");
+    EXPECT_EQ(FirstDifference(scene.Grab(), expected), "");
+    scene.Set("cropCorners", false);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(FirstDifference(scene.Grab(), whole), "");
+}
+
 TEST(ItemPixels, FollowANewAngle) {
     const QString path = FixturePath("tests/demo/fixtures/arrow.bmp");
     SwivexWidget w;

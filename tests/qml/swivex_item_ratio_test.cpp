@@ -66,3 +66,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace swivex::test
+
+namespace swivex::test {
+namespace {
+
+// Cropped, the item's texture is what the control paints on a surface of the same ratio (whose
+// crop the control's own tests check against the plain rule), nearest and smooth.
+TEST(ItemAtScreenRatio, ShowsTheControlsCropAtDeviceSize) {
+    const double d = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pattern.bmp"));
+    ASSERT_TRUE(PatternImage(45, 31).save(path, "BMP"));
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "nearest");
+        const Look look{.angle = -21.5L, .stretch = true, .proportional = true, .smooth = smooth, .cropCorners = true};
+        Surface parent(131, 101);
+        TSwivex s(nullptr);
+        s.SetParent(&parent);
+        s.SetBounds(0, 0, 131, 101);
+        const auto bitmap = PatternBitmap(45, 31);
+        ShowGraphic(s, *bitmap);
+        Apply(s, look);
+        const QImage expected = PaintAtRatio(parent, d);
+        s.SetParent(nullptr);
+
+        Scene scene(133, 103,
+                    QStringLiteral("SwivexItem { objectName: \"item\"; width: 131; height: 101; asynchronous: false\n"
+                                   "  source: \"%1\"; angle: -21.5; stretch: true; proportional: true; smooth: %2\n"
+                                   "  cropCorners: true }")
+                        .arg(QUrl::fromLocalFile(path).toString(), smooth ? "true" : "false"));
+        ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();
+        EXPECT_EQ(FirstDifference(scene.Grab().copy(QRect(QPoint(0, 0), expected.size())), expected), "")
+            << "ratio " << d;
+    }
+}
+
+} // namespace
+} // namespace swivex::test

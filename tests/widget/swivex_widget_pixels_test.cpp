@@ -46,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"StretchedUpProportional", 20, 14, 200, 120, {.angle = 10, .stretch = true, .proportional = true, .center = true}},
         PixelCase{"StretchedDown", 120, 90, 61, 50, {.angle = 200, .stretch = true, .transparent = true}},
         PixelCase{"ProportionalShrinksLarge", 160, 100, 70, 90, {.angle = 95, .proportional = true, .uniqueSize = false}},
-        PixelCase{"WiderThanWidget", 120, 20, 50, 60, {.angle = 12}}),
+        PixelCase{"WiderThanWidget", 120, 20, 50, 60, {.angle = 12}},
+        PixelCase{"Cropped", 60, 40, 150, 150, {.angle = 30, .cropCorners = true}},
+        PixelCase{"CroppedStretchedTransparent", 20, 14, 200, 120,
+                  {.angle = -17.5L, .stretch = true, .proportional = true, .center = true, .transparent = true, .cropCorners = true}},
+        PixelCase{"CroppedSmooth", 90, 50, 120, 100,
+                  {.angle = 8, .stretch = true, .proportional = true, .smooth = true, .cropCorners = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Pictures that are not bitmaps are laid on the background colour first; the widget's

@@ -68,3 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace swivex::test
+
+namespace swivex::test {
+namespace {
+
+// Cropped, the widget shows at device size what the control paints on a surface of the same
+// ratio (whose crop the control's own tests check against the plain rule), nearest and smooth.
+TEST(WidgetAtScreenRatio, ShowsTheControlsCropAtDeviceSize) {
+    const double d = QGuiApplication::primaryScreen()->devicePixelRatio();
+    for (const Look look : {Look{.angle = 30, .cropCorners = true},
+                            Look{.angle = -11.5L, .stretch = true, .proportional = true, .center = true, .cropCorners = true},
+                            Look{.angle = 100, .stretch = true, .smooth = true, .cropCorners = true}}) {
+        SCOPED_TRACE(static_cast<double>(look.angle));
+        SwivexWidget w;
+        w.resize(121, 97);
+        w.setPicture(PatternImage(60, 40));
+        Apply(w, look);
+        Surface parent(121, 97);
+        TSwivex s(nullptr);
+        s.SetParent(&parent);
+        s.SetBounds(0, 0, 121, 97);
+        const auto bitmap = PatternBitmap(60, 40);
+        ShowGraphic(s, *bitmap);
+        Apply(s, look);
+        const QImage expected = PaintAtRatio(parent, d);
+        s.SetParent(nullptr);
+        EXPECT_EQ(FirstDifference(DevicePixels(w, d), expected), "") << "ratio " << d;
+    }
+}
+
+} // namespace
+} // namespace swivex::test

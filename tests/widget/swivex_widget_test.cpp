@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/crop.h"
 #include "core/rotation.h"
 #include "platform/pictures/graphic_formats.h"
 #include "tests/support/memory_cap.h"
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, WidgetFlag,
                          ::testing::Values(FlagCase{"stretch", false}, FlagCase{"proportional", false},
                                            FlagCase{"center", false}, FlagCase{"uniqueSize", true},
                                            FlagCase{"transparent", false}, FlagCase{"smooth", false},
-                                           FlagCase{"interactive", false}),
+                                           FlagCase{"cropCorners", false}, FlagCase{"interactive", false}),
                          [](const auto& info) { return std::string(info.param.property); });
 
 TEST(WidgetAngle, IsKeptAsGivenAndIgnoresWhatIsNoAngle) {
@@ -213,6 +214,36 @@ TEST(WidgetTurnedPicture, IsThePictureAsShownAtFullSizeWithSeeThroughCorners) {
         const QImage expected = TurnedPattern(41, 23, angle);
         ASSERT_EQ(turned.size(), control.RotatedBitmap().ToQImage().size()) << static_cast<double>(angle);
         EXPECT_EQ(FirstArgbDifference(turned, expected), "") << static_cast<double>(angle);
+    }
+    EXPECT_EQ(errors.count(), 0);
+}
+
+// Cropped, the turned picture is the crop of the whole turn, nearest; smooth, the same size and
+// opaque to its edge. The size hint follows the crop.
+TEST(WidgetTurnedPicture, IsTheCropWithCropCorners) {
+    SwivexWidget w;
+    w.resize(20, 20);
+    w.setUniqueSize(false);
+    w.setPicture(PatternImage(41, 23));
+    QSignalSpy errors(&w, &SwivexWidget::errorOccurred);
+    w.setCropCorners(true);
+    for (const long double angle : {0.0L, 30.0L, 90.0L, -137.5L, 725.0L}) {
+        SCOPED_TRACE(static_cast<double>(angle));
+        w.setExactAngle(angle);
+        const TRect crop = CropRect(41, 23, angle);
+        EXPECT_EQ(w.sizeHint(), QSize(crop.Width(), crop.Height()));
+        w.setSmooth(false);
+        const QImage nearest = w.turnedPicture();
+        const QImage expected = TurnedPattern(41, 23, angle).copy(crop.Left, crop.Top, crop.Width(), crop.Height());
+        EXPECT_EQ(FirstArgbDifference(nearest, expected), "");
+        w.setSmooth(true);
+        const QImage smooth = w.turnedPicture();
+        ASSERT_EQ(smooth.size(), expected.size());
+        for (int y = 0; y < smooth.height(); ++y) {
+            for (int x = 0; x < smooth.width(); ++x) {
+                ASSERT_EQ(qAlpha(smooth.pixel(x, y)), 255) << x << ", " << y;
+            }
+        }
     }
     EXPECT_EQ(errors.count(), 0);
 }

@@ -53,6 +53,7 @@ struct Look {
     long double angle = 0;
     bool stretch = false, proportional = false, center = false, uniqueSize = true, transparent = false;
     bool smooth = false;
+    bool cropCorners = false;
 };
 
 inline void Apply(SwivexWidget& w, const Look& look) {
@@ -62,6 +63,7 @@ inline void Apply(SwivexWidget& w, const Look& look) {
     w.setUniqueSize(look.uniqueSize);
     w.setTransparent(look.transparent);
     w.setSmooth(look.smooth);
+    w.setCropCorners(look.cropCorners);
     w.setExactAngle(look.angle);
 }
 
@@ -72,6 +74,7 @@ inline void Apply(TSwivex& s, const Look& look) {
     s.SetUniqueSize(look.uniqueSize);
     s.SetTransparent(look.transparent);
     s.SetSmooth(look.smooth);
+    s.SetCropCorners(look.cropCorners);
     s.SetAngle(look.angle);
 }
 
