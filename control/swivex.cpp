@@ -44,6 +44,7 @@ TSwivex::TSwivex(TComponent* owner) : TGraphicControl(owner) {
 
 TSwivex::~TSwivex() {
     picture_->OnChange = nullptr; // nothing may rebuild while the parts go
+    halvingsWork_.reset();        // it reads the source
     DeleteObject(outlineRegion_);
     if (sourceBitmap_ && ownsSourceBitmap_) {
         delete sourceBitmap_;
@@ -256,6 +257,7 @@ void TSwivex::BuildSourceBitmap() {
             next = copy.get();
         }
     }
+    halvingsWork_.reset(); // it reads the source that goes now
     if (sourceBitmap_ && ownsSourceBitmap_) {
         delete sourceBitmap_;
     }

@@ -20,6 +20,7 @@
 #include "core/geometry.h"
 #include "core/rotation.h"
 #include "core/smooth_turn.h"
+#include "platform/components/background_work.h"
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/region.h"
 
@@ -140,11 +141,19 @@ private:
     void DropBorrowedSource();
     // Painting of the destination rectangle `dest` (device pixels) where it meets `shown`:
     // smooth, or else nearest (keyed, or limited to the pixels that show the picture), or
-    // nearest with the source's alpha. PaintSmooth is false when it could not get its memory
-    // and painted nothing.
+    // nearest with the source's alpha. PaintSmooth is false when it painted nothing: it could
+    // not get its memory, or the halvings are still being made.
     void PaintPicture(TCanvas& canvas, const TRect& dest, const TRect& shown);
     void PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& shown);
     bool PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
+    // Whether the halvings of `picture` are made on another thread: for a large source of the
+    // control's own (a borrowed one may go before the control hears of it), with an
+    // application to hear of the end.
+    bool HalvingsInBackground(const SmoothPicture& picture) const;
+    void StartHalvings(const SmoothPicture& picture);
+    // The halvings are ready (or memory ran out): installed, then one repaint.
+    void HalvingsDone(std::unique_ptr<SmoothPyramid> pyramid, bool outOfMemory);
+    void SmoothFailed();
     void PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown);
 
     std::unique_ptr<TPicture> picture_;
@@ -174,6 +183,8 @@ private:
     // The smooth turn's halvings of the source, made on the first smooth paint and kept while
     // the source and what is see-through in it stay (a new source drops them).
     std::unique_ptr<SmoothPyramid> pyramid_;
+    // The halvings of a large source made on another thread; the nearest turn shows meanwhile.
+    std::unique_ptr<TBackgroundWork> halvingsWork_;
     bool smoothFailed_ = false; // the halvings could not be made for this source and flag
     bool ownsSourceBitmap_ = false;
     TRect destRect_;

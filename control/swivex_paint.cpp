@@ -1,7 +1,9 @@
 // How TSwivex paints its picture: nearest (keyed, or only the pixels that show the picture),
 // nearest with the picture's own alpha, or smooth; on its parent or at full size for export.
+#include <atomic>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "control/swivex.h"
 #include "core/rotation_stretch.h"
@@ -81,6 +83,52 @@ void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& show
     canvas.DrawDeviceRuns(shown, make, &shownPart);
 }
 
+// Halvings of a source up to this many pixels take a few milliseconds: made at once, in the
+// paint that needs them.
+constexpr int64_t kHalvingsInPaintPixels = int64_t{1} << 20;
+
+bool TSwivex::HalvingsInBackground(const SmoothPicture& picture) const {
+    return ownsSourceBitmap_ && int64_t{picture.pixels->width} * picture.pixels->height > kHalvingsInPaintPixels &&
+           TBackgroundWork::Available();
+}
+
+void TSwivex::StartHalvings(const SmoothPicture& picture) {
+    struct Result {
+        std::unique_ptr<SmoothPyramid> pyramid;
+        bool outOfMemory = false;
+    };
+    auto result = std::make_shared<Result>();
+    // The source is the control's own and stays until the work has stopped (BuildSourceBitmap
+    // and the destructor stop it first).
+    halvingsWork_ = std::make_unique<TBackgroundWork>(
+        [picture, result](const std::atomic<bool>& stop) {
+            try {
+                result->pyramid = std::make_unique<SmoothPyramid>(picture, &stop);
+            } catch (...) { // nothing may leave the thread; memory is what can run out
+                result->outOfMemory = true;
+            }
+        },
+        [this, result] { HalvingsDone(std::move(result->pyramid), result->outOfMemory); });
+}
+
+void TSwivex::HalvingsDone(std::unique_ptr<SmoothPyramid> pyramid, bool outOfMemory) {
+    halvingsWork_.reset();
+    if (outOfMemory || !pyramid) {
+        SmoothFailed();
+        return;
+    }
+    pyramid_ = std::move(pyramid);
+    Invalidate();
+}
+
+void TSwivex::SmoothFailed() {
+    pyramid_.reset();
+    smoothFailed_ = true;
+    if (OnSmoothFailed) {
+        OnSmoothFailed(this);
+    }
+}
+
 bool TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown) {
     const SmoothPicture picture = SmoothPictureOf(*sourceBitmap_);
     try {
@@ -88,6 +136,13 @@ bool TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown
         // and the key notify as picture changes) makes the source again, which drops the
         // halvings.
         if (!pyramid_) {
+            if (halvingsWork_) {
+                return false; // still being made: the nearest turn shows meanwhile
+            }
+            if (HalvingsInBackground(picture)) {
+                StartHalvings(picture);
+                return false;
+            }
             pyramid_ = std::make_unique<SmoothPyramid>(picture);
         }
         // Laid over what lies beneath: the rim blends by coverage and see-through pixels keep
@@ -105,11 +160,13 @@ bool TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown
     } catch (const std::bad_alloc&) {
         // Nothing was laid yet: every allocation comes before the first run. A paint must
         // neither throw nor try again on every repaint; the owner hears of it once.
-        pyramid_.reset();
-        smoothFailed_ = true;
-        if (OnSmoothFailed) {
-            OnSmoothFailed(this);
-        }
+        SmoothFailed();
+        return false;
+    } catch (const std::system_error&) {
+        // No thread for the halvings: made here after all, on the next paint.
+        halvingsWork_.reset();
+        pyramid_ = std::make_unique<SmoothPyramid>(picture);
+        Invalidate();
         return false;
     }
 }

@@ -111,12 +111,16 @@ uint32_t AverageBlock(const PixelBuffer32& below, PictureAlpha alpha, uint32_t k
            uint32_t{EncodeSrgb(static_cast<uint16_t>((sb + sa / 2) / sa))};
 }
 
-PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key) {
+// Empty when stop is set before it is done.
+PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key, const std::atomic<bool>* stop) {
     PixelBuffer32 level;
     level.width = std::max(1, below.width / 2);
     level.height = std::max(1, below.height / 2);
     level.pixels = AllocatePixels(level.width, level.height);
     for (int32_t y = 0; y < level.height; ++y) {
+        if (stop && y % 64 == 0 && stop->load(std::memory_order_relaxed)) {
+            return {};
+        }
         uint32_t* out = level.pixels.data() + std::size_t(y) * level.width;
         // All but the last column and row, which may fold in an odd one.
         const int32_t plain = alpha == PictureAlpha::Opaque && y + 1 < level.height ? level.width - 1 : 0;
@@ -132,7 +136,7 @@ PixelBuffer32 Halve(const PixelBuffer32& below, PictureAlpha alpha, uint32_t key
 
 } // namespace
 
-SmoothPyramid::SmoothPyramid(const SmoothPicture& picture) {
+SmoothPyramid::SmoothPyramid(const SmoothPicture& picture, const std::atomic<bool>* stop) {
     if (!picture.pixels) {
         return;
     }
@@ -142,7 +146,12 @@ SmoothPyramid::SmoothPyramid(const SmoothPicture& picture) {
     }
     const PixelBuffer32* below = picture.pixels;
     while (below->width > 1 || below->height > 1) {
-        levels_.push_back(Halve(*below, LevelAlpha(picture.alpha, Count()), picture.key));
+        PixelBuffer32 level = Halve(*below, LevelAlpha(picture.alpha, Count()), picture.key, stop);
+        if (level.empty()) {
+            levels_.clear(); // stopped
+            return;
+        }
+        levels_.push_back(std::move(level));
         below = &levels_.back();
     }
 }

@@ -8,6 +8,7 @@
 //
 // Integer arithmetic throughout: every processor gives the same pixels. Standard library only.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,8 +58,9 @@ class SmoothPyramid {
 public:
     SmoothPyramid() = default;
     // Level k is max(1, w / 2) x max(1, h / 2) of level k - 1, halving until both sides are
-    // one pixel. Throws std::bad_alloc when memory runs out.
-    explicit SmoothPyramid(const SmoothPicture& picture);
+    // one pixel. Throws std::bad_alloc when memory runs out. Made on another thread, it gives
+    // up soon after *stop is set, and is then left without levels.
+    explicit SmoothPyramid(const SmoothPicture& picture, const std::atomic<bool>* stop = nullptr);
 
     // Levels above the picture itself: Level(1) is half its size, Level(Count()) is 1 x 1.
     int32_t Count() const { return static_cast<int32_t>(levels_.size()); }
