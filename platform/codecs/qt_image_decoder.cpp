@@ -15,7 +15,6 @@
 #include "platform/codecs/picture_size.h"
 #include "platform/codecs/png_entry_p.h"
 #include "platform/codecs/qt_reader_p.h"
-#include "platform/codecs/tiff_structure_p.h"
 #include "platform/errors.h"
 
 namespace swivex {
@@ -186,10 +185,6 @@ DecodedImage DecodeWebp(std::span<const uint8_t> bytes) {
     } catch (const MalformedData&) {
         throw EInvalidGraphic("WebP image is not valid");
     }
-}
-
-DecodedImage DecodeTiff(std::span<const uint8_t> bytes) {
-    return Decode(bytes, "tiff", "TIFF image is not valid", codec_detail::CheckTiffFirstDirectory);
 }
 
 } // namespace swivex

@@ -1,10 +1,9 @@
 #pragma once
-// PNG, GIF (its first frame), WebP and TIFF pictures, decoded by Qt's image reader once
-// their declared size has passed CheckPictureSize. Each refuses a broken file, also a
-// truncated one, with its own EInvalidGraphic ("PNG image is not valid", "GIF image is not
-// valid", "WebP image is not valid", "TIFF image is not valid") and an oversized one with
-// EPictureTooLarge before any pixel exists. A picture whose reader knows an orientation
-// (a TIFF's orientation tag) comes out upright.
+// PNG, GIF (its first frame) and WebP pictures, decoded by Qt's image reader once their
+// declared size has passed CheckPictureSize. Each refuses a broken file, also a truncated
+// one, with its own EInvalidGraphic ("PNG image is not valid", "GIF image is not valid",
+// "WebP image is not valid") and an oversized one with EPictureTooLarge before any pixel
+// exists.
 
 #include <cstdint>
 #include <mutex>
@@ -19,7 +18,6 @@ namespace swivex {
 DecodedImage DecodePng(std::span<const uint8_t> bytes);
 DecodedImage DecodeGif(std::span<const uint8_t> bytes);
 DecodedImage DecodeWebp(std::span<const uint8_t> bytes);
-DecodedImage DecodeTiff(std::span<const uint8_t> bytes);
 
 // The allocation limit, in MiB, that our reads through Qt's image reader run under: the
 // largest picture the size check lets through at 8 bytes a pixel (Qt's widest format).

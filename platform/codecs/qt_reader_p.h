@@ -1,5 +1,5 @@
 #pragma once
-// The one read through Qt's image reader, shared by the decoders of PNG, GIF, WebP and TIFF
+// The one read through Qt's image reader, shared by the decoders of PNG, GIF and WebP
 // files and of the PNG images inside icon files.
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/codecs/qt_image_decoder.h"
+#include "platform/codecs/tiff_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/draw_image.h"
