@@ -167,10 +167,13 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     Options options;
     Require(options.options != nullptr);
     options.options->convert_hdr_to_8bit = 1;
-    options.options->strict_decoding = 1; // damaged data is refused, not shown half-made
     Image image;
     Check(heif_decode_image(handle.handle, &image.image, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.options));
+    // Damaged data is refused, not shown half-made. libheif's strict decoding would say so
+    // itself, but in 1.15 it leaks the image it made when it does.
+    heif_error warning;
+    Require(heif_image_get_decoding_warnings(image.image, 0, &warning, 1) == 0);
     const int width = heif_image_get_width(image.image, heif_channel_interleaved);
     const int height = heif_image_get_height(image.image, heif_channel_interleaved);
     Require(width > 0 && height > 0 && heif_image_get_bits_per_pixel_range(image.image, heif_channel_interleaved) == 8);
