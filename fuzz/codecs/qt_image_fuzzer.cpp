@@ -1,5 +1,5 @@
-// Any bytes: the decoder named by SWIVEX_FUZZ_DECODER (DecodePng, DecodeGif, DecodeWebp or
-// DecodeTiff) returns a picture of the size it claims or throws the platform's error. Qt's
+// Any bytes: the decoder named by SWIVEX_FUZZ_DECODER (DecodePng, DecodeGif or DecodeWebp)
+// returns a picture of the size it claims or throws the platform's error. Qt's
 // image plugins run here too: a crash in one is a crash of ours.
 #include <cstdlib>
 
