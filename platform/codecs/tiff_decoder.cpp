@@ -299,7 +299,8 @@ uint64_t RowBytes(uint64_t pixels, const Layout& l) {
 // otherwise) into `out`, stored rows top first into the bottom-up buffer.
 void ReadSamples(TIFF* tif, const Layout& l, PixelBuffer32& out, const MemoryFile& file,
                  const SrgbConversion& cmykProfile) {
-    const int planes = l.planar ? l.samples : 1;
+    // Planes past the colour and alpha samples are never read.
+    const int planes = l.planar ? (l.alpha >= 0 ? l.alpha + 1 : ColourSamples(l.colour)) : 1;
     uint32_t blockWidth = l.width, blockHeight = 1;
     const bool tiled = TIFFIsTiled(tif);
     if (tiled) {
@@ -312,7 +313,7 @@ void ReadSamples(TIFF* tif, const Layout& l, PixelBuffer32& out, const MemoryFil
     }
     const uint64_t rowBytes = RowBytes(blockWidth, l);
     const uint64_t blockBytes = rowBytes * blockHeight;
-    Require(blockBytes <= kMaxBlockBytes);
+    Require(blockBytes <= kMaxBlockBytes / static_cast<uint64_t>(planes));
     if (tiled) {
         Require(static_cast<uint64_t>(TIFFTileSize64(tif)) == blockBytes);
     } else {
@@ -326,7 +327,7 @@ void ReadSamples(TIFF* tif, const Layout& l, PixelBuffer32& out, const MemoryFil
     std::vector<const uint8_t*> rows(static_cast<std::size_t>(planes));
     const uint32_t stripsPerPlane = (l.height + blockHeight - 1) / blockHeight;
     if (!tiled && l.planar) {
-        Require(TIFFNumberOfStrips(tif) >= uint64_t{stripsPerPlane} * static_cast<uint64_t>(planes));
+        Require(TIFFNumberOfStrips(tif) >= uint64_t{stripsPerPlane} * static_cast<uint64_t>(l.samples));
     }
     for (uint32_t y0 = 0; y0 < l.height; y0 += blockHeight) {
         const uint32_t h = std::min(blockHeight, l.height - y0);
