@@ -135,14 +135,45 @@ const OrientedCase kOrientedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Oriented, testing::ValuesIn(kOrientedCases),
                          [](const auto& info) { return TestName(info.param.file); });
 
+// sRGB's curve, both ways, for references computed here.
+double SrgbToLinear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+uint32_t LinearToSrgb8(double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    return static_cast<uint32_t>(std::lround(255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
+}
+
+// The embedded profile is applied: one whose red and blue colorants are sRGB's blue and red
+// swaps those channels, and a linear grey profile lifts the stored levels by sRGB's curve.
+TEST(TiffDecoder, EmbeddedProfilesAreApplied) {
+    const DecodedImage swapped = DecodeTiff(ReadFixture("tiff-icc-swapped.tif"));
+    const PixelBuffer32 stored = ReferencePixels("tiff-icc-swapped.rgba", 13, 7);
+    const DecodedImage grey = DecodeTiff(ReadFixture("tiff-icc-linear-grey.tif"));
+    const PixelBuffer32 storedGrey = ReferencePixels("tiff-icc-linear-grey.rgba", 13, 7);
+    ASSERT_EQ(swapped.pixels.pixels.size(), stored.pixels.size());
+    ASSERT_EQ(grey.pixels.pixels.size(), storedGrey.pixels.size());
+    int worst = 0, worstGrey = 0;
+    for (std::size_t i = 0; i < stored.pixels.size(); ++i) {
+        const uint32_t s = stored.pixels[i], got = swapped.pixels.pixels[i];
+        const uint32_t want = (s & 0xFF00FF00u) | (s & 0xFF) << 16 | ((s >> 16) & 0xFF);
+        for (int shift = 0; shift < 32; shift += 8) {
+            worst = std::max(worst, std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)));
+        }
+        const uint32_t level = LinearToSrgb8((storedGrey.pixels[i] & 0xFF) / 255.0);
+        const uint32_t wantGrey = 0xFF000000u | level << 16 | level << 8 | level;
+        for (int shift = 0; shift < 32; shift += 8) {
+            worstGrey = std::max(worstGrey, std::abs(int((wantGrey >> shift) & 0xFF) -
+                                                     int((grey.pixels.pixels[i] >> shift) & 0xFF)));
+        }
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(worstGrey, 1);
+}
+
 // Display P3 to sRGB by the published matrix between their linear values, sRGB's curve on
 // both sides: the reference for a HEIC file whose nclx box names P3's primaries.
 uint32_t P3ToSrgb(uint32_t pixel) {
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    const auto encoded = [](double v) {
-        v = std::clamp(v, 0.0, 1.0);
-        return static_cast<uint32_t>(std::lround(255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
-    };
+    const auto linear = SrgbToLinear;
+    const auto encoded = LinearToSrgb8;
     const double r = linear(((pixel >> 16) & 0xFF) / 255.0), g = linear(((pixel >> 8) & 0xFF) / 255.0),
                  b = linear((pixel & 0xFF) / 255.0);
     const double sr = 1.2249 * r - 0.2247 * g, sg = -0.0420 * r + 1.0419 * g,
