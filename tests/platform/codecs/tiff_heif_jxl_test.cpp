@@ -92,6 +92,7 @@ const ReferenceCase kReferenceCases[] = {
     {"jxl-lossless.jxl", DecodeJxl, 13, 7, false, 0},
     {"jxl-alpha.jxl", DecodeJxl, 13, 7, true, 0},
     {"jxl-lossy.jxl", DecodeJxl, 48, 32, false, 1},
+    {"jxl-animated.jxl", DecodeJxl, 13, 7, true, 0}, // the first frame
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, AgainstReference, testing::ValuesIn(kReferenceCases),
