@@ -1,4 +1,4 @@
-// Any bytes: the decoder named by SWIVEX_FUZZ_DECODER (DecodePng, DecodeGif, DecodeWebp, ...)
+// Any bytes: the decoder named by SWIVEX_FUZZ_DECODER (DecodePng, DecodeTiff, DecodeHeic, ...)
 // returns a picture of the size it claims or throws the platform's error. The libraries it
 // drives run here too: a crash in one is a crash of ours.
 #include <cstdlib>

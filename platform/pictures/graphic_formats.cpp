@@ -22,6 +22,11 @@ std::vector<GraphicFileFormat>& Registry() {
     // The one table of the kinds we read. The dialog lists it from the end, so the kinds
     // added later come first here.
     static std::vector<GraphicFileFormat> formats = {
+        {"jxl", "JPEG XL Image", "TJxlImage", Create<TJxlImage>},
+        {"avif", "AVIF Image", "TAvifImage", Create<TAvifImage>},
+        {"hif", "HEIC Image", "THeicImage", Create<THeicImage>},
+        {"heif", "HEIC Image", "THeicImage", Create<THeicImage>},
+        {"heic", "HEIC Image", "THeicImage", Create<THeicImage>},
         {"jif", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
         {"jfif", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},
         {"jpe", "JPEG Image File", "TJPEGImage", Create<TJPEGImage>},

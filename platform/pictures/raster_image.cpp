@@ -4,7 +4,9 @@
 
 #include "platform/codecs/gif_decoder.h"
 #include "platform/codecs/png_decoder.h"
-#include "platform/codecs/qt_image_decoder.h"
+#include "platform/codecs/heif_decoder.h"
+#include "platform/codecs/jxl_decoder.h"
+#include "platform/codecs/tiff_decoder.h"
 #include "platform/codecs/webp_decoder.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
@@ -98,5 +100,14 @@ std::unique_ptr<TGraphic> TWebpImage::Clone() const { return CopyOf(*this); }
 
 TTiffImage::TTiffImage() : TRasterImage(DecodeTiff) {}
 std::unique_ptr<TGraphic> TTiffImage::Clone() const { return CopyOf(*this); }
+
+THeicImage::THeicImage() : TRasterImage(DecodeHeic) {}
+std::unique_ptr<TGraphic> THeicImage::Clone() const { return CopyOf(*this); }
+
+TAvifImage::TAvifImage() : TRasterImage(DecodeAvif) {}
+std::unique_ptr<TGraphic> TAvifImage::Clone() const { return CopyOf(*this); }
+
+TJxlImage::TJxlImage() : TRasterImage(DecodeJxl) {}
+std::unique_ptr<TGraphic> TJxlImage::Clone() const { return CopyOf(*this); }
 
 } // namespace swivex

@@ -88,4 +88,28 @@ public:
     const char* ClassName() const override { return "TTiffImage"; }
 };
 
+// The primary picture, upright by the file's rotation and mirror.
+class THeicImage final : public TRasterImage {
+public:
+    THeicImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "THeicImage"; }
+};
+
+// The primary picture, upright by the file's rotation and mirror.
+class TAvifImage final : public TRasterImage {
+public:
+    TAvifImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TAvifImage"; }
+};
+
+// The first frame, upright by the file's orientation.
+class TJxlImage final : public TRasterImage {
+public:
+    TJxlImage();
+    std::unique_ptr<TGraphic> Clone() const override;
+    const char* ClassName() const override { return "TJxlImage"; }
+};
+
 } // namespace swivex

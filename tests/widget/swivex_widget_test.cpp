@@ -340,6 +340,9 @@ TEST(WidgetPicture, LoadsAFileOfEverySuffixItOffers) {
         {"TWebpImage", "tests/platform/codecs/fixtures/webp-lossless.webp"},
         {"TTiffImage", "tests/platform/codecs/fixtures/tiff-rgb.tif"},
         {"TSvgImage", "tests/platform/codecs/fixtures/svg-viewbox.svg"},
+        {"THeicImage", "tests/platform/codecs/fixtures/heic-lossy.heic"},
+        {"TAvifImage", "tests/platform/codecs/fixtures/avif-alpha.avif"},
+        {"TJxlImage", "tests/platform/codecs/fixtures/jxl-lossless.jxl"},
     };
     const QStringList suffixes = SwivexWidget::pictureFileSuffixes();
     ASSERT_EQ(static_cast<std::size_t>(suffixes.size()), GraphicFileFormats().size());

@@ -33,8 +33,13 @@ std::ptrdiff_t RowOf(std::string_view extension) {
 TEST(Formats, BuiltInOrderAndDescriptions) {
     // The kinds added later come first, so that the dialog lists them after the rest.
     const auto& formats = GraphicFileFormats();
-    ASSERT_GE(formats.size(), 15u);
+    ASSERT_GE(formats.size(), 20u);
     const std::pair<const char*, const char*> expected[] = {
+        {"jxl", "JPEG XL Image"},
+        {"avif", "AVIF Image"},
+        {"hif", "HEIC Image"},
+        {"heif", "HEIC Image"},
+        {"heic", "HEIC Image"},
         {"jif", "JPEG Image File"},
         {"jfif", "JPEG Image File"},
         {"jpe", "JPEG Image File"},
@@ -115,6 +120,8 @@ TEST(Formats, LookupIgnoresCaseAndPrefersTheLastRegistered) {
         {"png", "TPngImage"}, {"PNG", "TPngImage"}, {"Gif", "TGifImage"}, {"WEBP", "TWebpImage"},
         {"tif", "TTiffImage"}, {"TIFF", "TTiffImage"}, {"SvG", "TSvgImage"}, {"svgz", nullptr},
         {"jpe", "TJPEGImage"}, {"JFIF", "TJPEGImage"}, {"jif", "TJPEGImage"}, {"jp", nullptr},
+        {"HEIC", "THeicImage"}, {"heif", "THeicImage"}, {"hif", "THeicImage"}, {"avif", "TAvifImage"},
+        {"JXL", "TJxlImage"}, {"jpegxl", nullptr},
     };
     for (const auto& c : cases) {
         const GraphicFileFormat* format = FindFileFormat(c.extension);
