@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/caption_wrap.h"
 #include "platform/widgets/font_owner.h"
 #include "platform/widgets/font_properties.h"
@@ -98,6 +99,8 @@ void TCheckBox::ShowCaption() {
         text = WrapCaption(text, QFontMetrics(Box()->font()), Width() - indicator);
     }
     Box()->setText(text);
+    // Said as the caption reads, not as wrapped, and without its accelerator mark.
+    Box()->setAccessibleName(AccessibleCaption(QString::fromStdString(caption_)));
 }
 
 namespace {
