@@ -61,24 +61,12 @@ AccessibleFacts DescribeShape(const TControl& control) {
     return facts;
 }
 
-AccessibleFacts DescribePaintBox(const TControl& control) {
-    const auto& box = static_cast<const TPaintBox&>(control);
-    if (!box.Accessibility.describe) return {};
-    return box.Accessibility.describe(control);
-}
-
-void SetPaintBoxValue(TControl& control, double value) {
-    auto& box = static_cast<TPaintBox&>(control);
-    if (box.Accessibility.setValue) box.Accessibility.setValue(control, value);
-}
-
 std::unordered_map<const TClassInfo*, AccessibleKind>& Kinds() {
     static std::unordered_map<const TClassInfo*, AccessibleKind> kinds = {
         {&TLabelClassInfo(), {DescribeLabel, {}}},
         {&TImageClassInfo(), {DescribeImage, {}}},
         {&TBevelClassInfo(), {DescribeBevel, {}}},
         {&TShapeClassInfo(), {DescribeShape, {}}},
-        {&TPaintBoxClassInfo(), {DescribePaintBox, SetPaintBoxValue}},
     };
     return kinds;
 }
@@ -94,6 +82,8 @@ GraphicAccessible* PublishedInterfaceOf(TControl& control) {
 } // namespace
 
 const AccessibleKind* AccessibleKindOf(const TControl& control) {
+    // What a paint box shows is its owner's to say, box by box.
+    if (const auto* box = dynamic_cast<const TPaintBox*>(&control)) return &box->Accessibility;
     for (const TClassInfo* info = &control.ClassInfo(); info; info = info->parent) {
         auto found = Kinds().find(info);
         if (found != Kinds().end()) return &found->second;
