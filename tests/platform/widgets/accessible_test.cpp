@@ -284,7 +284,7 @@ TEST(Accessible, NativeControlsAreNamedByTheirCaptionWithoutTheMark) {
     EXPECT_EQ(p.Of(*p.rotate)->text(QAccessible::Name), QStringLiteral("Transparent"));
 }
 
-TEST(Accessible, SpaceTogglesACheckBoxAndTabFollowsTheTabOrder) {
+TEST(Accessible, SpaceAndAReadersActionToggleACheckBoxAndTabFollowsTheTabOrder) {
     Probe p;
     int clicks = 0;
     p.rotate->OnClick = [&](TObject*) { ++clicks; };
@@ -296,6 +296,12 @@ TEST(Accessible, SpaceTogglesACheckBoxAndTabFollowsTheTabOrder) {
     EXPECT_TRUE(p.rotate->Checked());
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(p.Of(*p.rotate)->state().checked);
+    // A reader's toggle action changes the box without a click: the handler hears it too.
+    QAccessibleActionInterface* actions = p.Of(*p.rotate)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(p.rotate->Checked());
+    EXPECT_EQ(clicks, 2);
 
     // TabOrder 0 (the button), 1 (the box), then the focusable picture panel.
     EXPECT_EQ(p.open->Widget()->nextInFocusChain(), p.rotate->Widget());
