@@ -19,10 +19,14 @@ done
 export SMOKE_DEMO=$demo SMOKE_PROBE=$here/atspi_probe.py SMOKE_PYTHON=$python
 # The program publishes its accessibility tree whether or not a screen reader runs.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
-# A display number of its own, away from other tests that run beside this one.
-xvfb-run -a -n $((200 + RANDOM % 300)) -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
+# A display number of its own, away from other tests that run beside this one; -noreset
+# keeps the server up when its first client (the bus launcher) disconnects, so the program
+# never meets a server in the middle of its reset.
+xvfb-run -a -n $((200 + RANDOM % 300)) -s "-screen 0 1024x768x24 -noreset" dbus-run-session -- bash -c '
   set -euo pipefail
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  up=""
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && { up=1; break; }; sleep 0.1; done
+  [ -n "$up" ] || { echo "the virtual X server on $DISPLAY did not come up" >&2; exit 1; }
   # The accessibility bus and its registry, started before the program looks for them.
   launcher=""
   for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
