@@ -355,3 +355,13 @@ void SwivexWidget::keyPressEvent(QKeyEvent* event) {
     setExactAngle(*angle);
     event->accept();
 }
+
+void SwivexWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A child hears of the desktop's new palette as a change of its own, a window as the
+    // application's.
+    const bool newPalette = event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (newPalette && Reported(parts_->host->FollowPalette().error)) {
+        update();
+    }
+}

@@ -144,6 +144,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Follows the desktop's palette: a picture laid on a system colour is laid again.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Parts;
