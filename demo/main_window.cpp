@@ -220,6 +220,8 @@ void TForm1::CheckBox6Click(TObject*) { Timer1->SetEnabled(CheckBox6->Checked())
 void TForm1::CheckBox7Click(TObject*) {
     Swivex1->SetEnabled(CheckBox7->Checked());
     Swivex2->SetEnabled(!CheckBox7->Checked());
+    // The dial's value is the enabled picture's angle now (its needle follows at its next paint).
+    NotifyAccessibleValueChanged(*PaintBox1);
 }
 
 void TForm1::CheckBox8Click(TObject*) {
