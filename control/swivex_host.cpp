@@ -156,15 +156,28 @@ SwivexHost::Change SwivexHost::SetBackgroundColor(const QColor& color) {
     }
     swivex_->SetColor(value);
     change.changed = true;
-    // The control lays a copied picture on its colour only when the picture changes.
-    change.error = FailureOf([&] {
-        const TGraphic* g = swivex_->Picture().Graphic();
-        if (g && !dynamic_cast<const TBitmap*>(g)) {
-            const std::unique_ptr<TGraphic> same = g->Clone();
-            swivex_->Picture().SetGraphic(same.get());
-        }
-    });
+    change.error = FailureOf([&] { RelayCopiedPicture(); });
     return change;
+}
+
+SwivexHost::Change SwivexHost::FollowPalette() {
+    Change change;
+    if (swivex_->Color() >= 0) {
+        return change; // a colour of the program's own
+    }
+    change.error = FailureOf([&] { change.changed = RelayCopiedPicture(); });
+    return change;
+}
+
+bool SwivexHost::RelayCopiedPicture() {
+    // The control lays a copied picture on its colour only when the picture changes.
+    const TGraphic* g = swivex_->Picture().Graphic();
+    if (!g || dynamic_cast<const TBitmap*>(g)) {
+        return false;
+    }
+    const std::unique_ptr<TGraphic> same = g->Clone();
+    swivex_->Picture().SetGraphic(same.get());
+    return true;
 }
 
 void SwivexHost::InvalidateRect(const TRect& clientRect) {

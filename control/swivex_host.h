@@ -72,10 +72,16 @@ public:
     // Makes color (a valid one) the control's colour and lays a picture that is not a bitmap
     // on it again.
     Change SetBackgroundColor(const QColor& color);
+    // After the desktop's palette changed: when the control's colour is a system colour (as
+    // it is until a program sets one), lays a copied picture on that colour as it reads now.
+    Change FollowPalette();
 
     void InvalidateRect(const TRect& clientRect) override;
 
 private:
+    // Lays a picture that is not a bitmap on the control's colour again; false for none.
+    bool RelayCopiedPicture();
+
     RepaintRequest repaint_;
     TSwivex* swivex_;
 };

@@ -44,6 +44,9 @@ bool TurnInput::Release(Qt::MouseButton button) {
 }
 
 std::optional<long double> TurnInput::Key(int key, long double angleDegrees) const {
+    if (interactive_ && key == Qt::Key_Home) {
+        return 0.0L;
+    }
     const int step = interactive_ ? KeyTurnDegrees(key) : 0;
     if (step == 0) {
         return std::nullopt;

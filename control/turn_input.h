@@ -30,8 +30,8 @@ public:
     std::optional<long double> Move(QPoint at, QSize area) const;
     // True when the release ends a drag, so the event is taken.
     bool Release(Qt::MouseButton button);
-    // The angle a key turns the picture to from angleDegrees; nothing when not interactive
-    // or when the key turns nothing.
+    // The angle a key turns the picture to from angleDegrees (Home: back to 0); nothing when
+    // not interactive or when the key turns nothing.
     std::optional<long double> Key(int key, long double angleDegrees) const;
 
 private:

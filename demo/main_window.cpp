@@ -10,11 +10,13 @@
 #include "demo/file_drop.h"
 #include "demo/file_error.h"
 #include "demo/needle.h"
+#include "demo/window_accessibility.h"
 #include "platform/application/format_settings.h"
 #include "platform/components/component_errors.h"
 #include "platform/errors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/pictures/picture.h"
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/check_box.h"
 #include "platform/widgets/handled_call.h"
@@ -28,6 +30,11 @@
 
 namespace swivex {
 namespace {
+
+// The name a picture is known by: its file's, without the folder.
+std::string FileNameOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
 
 std::string BuiltInDescription() {
     QFile file(QStringLiteral(":/demo/main_form.txt"));
@@ -51,6 +58,7 @@ void Bind(const TComponent& owner, T*& field, const char* name) {
 void RegisterDemoClasses() {
     RegisterWidgetClasses();
     RegisterSwivexClass();
+    RegisterPictureAccessibility();
 }
 
 TForm1::TForm1(TComponent* owner, std::string_view description) : TForm(owner) {
@@ -159,12 +167,47 @@ void TForm1::FormCreate(TObject*) {
     CheckBox6->SetChecked(Timer1->Enabled());
     CheckBox10->SetChecked(Swivex1->Smooth());
     ShowAngle(Swivex1->Angle());
+    DescribeForReaders();
     // Said after the paint that met it: the message box must not open inside a paint.
     const TNotifyEvent smoothFailed = [](TObject*) {
         QTimer::singleShot(0, [] { HandleException(EPlatformError(TSwivex::kSmoothFailedMessage)); });
     };
     Swivex1->OnSmoothFailed = smoothFailed;
     Swivex2->OnSmoothFailed = smoothFailed;
+}
+
+void TForm1::DescribeForReaders() {
+    // The built-in pictures by the files they were made from.
+    SetAccessibleName(*Image1, "background.jpg");
+    SetAccessibleName(*Swivex2, "balloon.jpg");
+    SetAccessibleName(*Swivex1, "rocket.bmp");
+    SetAccessibleName(*Shape1, "Dial face");
+    Panel1->Widget()->setAccessibleName(QStringLiteral("Options"));
+    Panel2->Widget()->setAccessibleName(QStringLiteral("Pictures"));
+    Panel2->Widget()->setAccessibleDescription(
+        QStringLiteral("Arrow keys turn the enabled picture by one degree, with Shift by ten"));
+    Panel3->Widget()->setAccessibleName(QStringLiteral("Rotation dial"));
+    PaintBox1->Accessibility.describe = [this](const TControl&) {
+        AccessibleFacts facts;
+        facts.role = QAccessible::Slider;
+        facts.name = QStringLiteral("Rotation dial");
+        facts.description = QStringLiteral("Shows the enabled picture's angle; turns the first picture");
+        facts.value = static_cast<double>(NeedleDegrees(NeedleAngle()));
+        facts.maximum = 360;
+        facts.step = 1;
+        return facts;
+    };
+    // A reader's new value is the dial dragged from the needle to it.
+    PaintBox1->Accessibility.setValue = [this](TControl&, double degrees) {
+        Swivex1->SetAngle(DialDragAngle(NeedleDegrees(NeedleAngle()), degrees, Swivex1->Angle()));
+    };
+    Panel2->Surface()->SetKeys([this](int key, Qt::KeyboardModifiers modifiers) {
+        const int degrees = PictureAreaKeyDegrees(key, modifiers);
+        if (degrees == 0) return false;
+        TSwivex* picture = Swivex1->Enabled() ? Swivex1 : Swivex2;
+        CallHandled([&] { picture->SetAngle(picture->Angle() + degrees); });
+        return true;
+    });
 }
 
 void TForm1::CheckBox1Click(TObject*) { Swivex1->SetTransparent(CheckBox1->Checked()); }
@@ -177,6 +220,8 @@ void TForm1::CheckBox6Click(TObject*) { Timer1->SetEnabled(CheckBox6->Checked())
 void TForm1::CheckBox7Click(TObject*) {
     Swivex1->SetEnabled(CheckBox7->Checked());
     Swivex2->SetEnabled(!CheckBox7->Checked());
+    // The dial's value is the enabled picture's angle now (its needle follows at its next paint).
+    NotifyAccessibleValueChanged(*PaintBox1);
 }
 
 void TForm1::CheckBox8Click(TObject*) {
@@ -213,17 +258,20 @@ void TForm1::Button3Click(TObject*) {
 
 void TForm1::OpenFirstPicture(const std::string& fileName) {
     NamingFile(fileName, [&] { Swivex1->Picture().LoadFromFile(fileName); });
+    SetAccessibleName(*Swivex1, FileNameOf(fileName));
     RememberFolderOf(fileName);
     Swivex1->SetAngle(0);
 }
 
 void TForm1::OpenSecondPicture(const std::string& fileName) {
     NamingFile(fileName, [&] { Swivex2->Picture().LoadFromFile(fileName); });
+    SetAccessibleName(*Swivex2, FileNameOf(fileName));
     RememberFolderOf(fileName);
 }
 
 void TForm1::OpenBackground(const std::string& fileName) {
     NamingFile(fileName, [&] { Image1->Picture().LoadFromFile(fileName); });
+    SetAccessibleName(*Image1, FileNameOf(fileName));
     RememberFolderOf(fileName);
 }
 
@@ -288,17 +336,25 @@ void TForm1::Swivex1Rotation(TObject*) {
     ShowAngle(Swivex1->Angle());
     PaintBox1->Invalidate();
     Update();
+    NotifyAccessibleValueChanged(*Swivex1);
+    NotifyAccessibleValueChanged(*PaintBox1);
 }
 
 void TForm1::Swivex2Rotation(TObject*) {
     ShowAngle(Swivex2->Angle());
     PaintBox1->Invalidate();
     Update();
+    NotifyAccessibleValueChanged(*Swivex2);
+    NotifyAccessibleValueChanged(*PaintBox1);
+}
+
+long double TForm1::NeedleAngle() const {
+    // The window keeps exactly one picture enabled; were neither, the dial shows the first.
+    return Swivex2->Enabled() ? Swivex2->Angle() : Swivex1->Angle();
 }
 
 void TForm1::PaintBox1Paint(TObject*) {
-    // The window keeps exactly one picture enabled; were neither, the dial shows the first.
-    const long double angle = Swivex2->Enabled() ? Swivex2->Angle() : Swivex1->Angle();
+    const long double angle = NeedleAngle();
     const NeedleGeometry needle = ComputeNeedle(PaintBox1->Width(), PaintBox1->Height(), angle);
     TCanvas& canvas = PaintBox1->Canvas();
     canvas.MoveTo(needle.centre.X, needle.centre.Y);

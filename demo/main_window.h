@@ -121,6 +121,10 @@ private:
                        int32_t y);
     void DragMouseMove(TSwivex* picture, TObject* sender, int32_t x, int32_t y);
     void ShowAngle(long double angleDegrees);
+    // The angle the dial's needle shows: the enabled picture's.
+    long double NeedleAngle() const;
+    // Names and values for assistive technology, and the picture area's keys.
+    void DescribeForReaders();
     // Files dropped on the picture area go into the enabled picture, those dropped on the
     // left column into the first picture.
     void AcceptDroppedFiles();

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/drag_angle.h"
+#include "core/rotation.h"
+
 namespace swivex {
 
 NeedleGeometry ComputeNeedle(int32_t dialWidth, int32_t dialHeight, long double angleDegrees) {
@@ -19,6 +22,24 @@ NeedleGeometry ComputeNeedle(int32_t dialWidth, int32_t dialHeight, long double 
     g.end = {g.centre.X + dx, g.centre.Y + dy};
     g.hub = {g.centre.X - 2, g.centre.Y - 2, g.centre.X + 3, g.centre.Y + 3};
     return g;
+}
+
+long double NeedleDegrees(long double angleDegrees) {
+    const long double normal = NormalizeAngle(angleDegrees);
+    return normal < 0 ? normal + 360.0L : normal;
+}
+
+namespace {
+// The pointer angle (clockwise on screen, in [-pi, pi]) of a direction given in degrees
+// counter-clockwise, as PointerAngleRadians gives it for a point that way from the centre.
+long double PointerAngleOf(long double degrees) {
+    const long double radians = degrees * std::numbers::pi_v<long double> / 180.0L;
+    return std::atan2(-std::sin(radians), std::cos(radians));
+}
+} // namespace
+
+long double DialDragAngle(long double needleDegrees, long double targetDegrees, long double pictureAngleDegrees) {
+    return DragAngleDegrees(PointerAngleOf(needleDegrees), PointerAngleOf(targetDegrees), pictureAngleDegrees);
 }
 
 } // namespace swivex

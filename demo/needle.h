@@ -18,4 +18,12 @@ struct NeedleGeometry {
 // the nearest integer, halves to even.
 NeedleGeometry ComputeNeedle(int32_t dialWidth, int32_t dialHeight, long double angleDegrees);
 
+// The direction the needle shows for an angle, in [0, 360) degrees.
+long double NeedleDegrees(long double angleDegrees);
+// The angle a drag on the dial gives a picture standing at pictureAngleDegrees when the
+// pointer goes from the needle's direction (needleDegrees) to targetDegrees: the drag's own
+// arithmetic with the pointer angles of those two directions, so the picture turns by the
+// same amount, not normalised.
+long double DialDragAngle(long double needleDegrees, long double targetDegrees, long double pictureAngleDegrees);
+
 } // namespace swivex

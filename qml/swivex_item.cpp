@@ -3,6 +3,7 @@
 #include "control/image_picture.h"
 #include "platform/errors.h"
 #include "platform/pictures/picture.h"
+#include "qml/swivex_item_accessible.h"
 #include "qml/swivex_item_p.h"
 
 using swivex::TRect;
@@ -147,6 +148,7 @@ void SwivexItem::UpdateImplicitSize() {
 
 void SwivexItem::componentComplete() {
     QQuickItem::componentComplete();
+    swivex::PublishItemAccessibility(*this);
     // Every property is set now, the background colour and asynchronous among them.
     if (!parts_->source.isEmpty()) {
         StartLoad();

@@ -123,6 +123,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class SwivexItemAccessible;
     struct Parts;
     struct Loaded;
     template <class F>

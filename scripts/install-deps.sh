@@ -25,6 +25,9 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face
   clang libclang-rt-14-dev             # libFuzzer targets
   xvfb xauth x11-utils xdotool imagemagick  # the smoke test of the real window and screenshots
+  dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi
+                                       # the smoke test that reads the window as a screen reader does
+                                       # (a private D-Bus session, the AT-SPI registry, Python's Atspi)
   weston qt6-wayland                   # the smoke test under a headless Wayland compositor
   locales                              # a decimal-comma locale that the number tests compile
   shared-mime-info                     # the viewer's desktop entry names each picture kind's MIME type

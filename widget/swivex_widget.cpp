@@ -21,6 +21,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region_qt.h"
 #include "platform/pictures/picture.h"
+#include "widget/swivex_accessible.h"
 
 using swivex::PixelSurface;
 using swivex::TCanvas;
@@ -37,6 +38,7 @@ struct SwivexWidget::Parts {
     std::unique_ptr<swivex::SwivexHost> host;
     QImage buffer; // the widget's size; the control paints here, Qt copies it to the screen
     swivex::TurnInput input;
+    QString pictureFile;
 
     swivex::TSwivex& Swivex() const { return host->Swivex(); }
 };
@@ -68,6 +70,7 @@ SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_
         ReportLater(QString::fromUtf8(swivex::TSwivex::kSmoothFailedMessage));
     };
     parts_->host->SetClientSize(width(), height());
+    swivex::InstallSwivexWidgetAccessibility();
 }
 
 SwivexWidget::~SwivexWidget() {
@@ -185,6 +188,7 @@ void SwivexWidget::setPicture(const QImage& image) {
         parts_->Swivex().Picture().SetGraphic(bitmap.get());
     });
     if (changed) {
+        parts_->pictureFile.clear();
         AfterSizeChange();
         emit pictureChanged();
     }
@@ -197,16 +201,21 @@ bool SwivexWidget::loadPicture(const QString& path) {
         parts_->Swivex().Picture().LoadFromFile(QFile::encodeName(path).toStdString());
     });
     if (loaded) {
+        parts_->pictureFile = path;
         AfterSizeChange();
         emit pictureChanged();
     }
     return loaded;
 }
 
+QString SwivexWidget::pictureFile() const { return parts_->pictureFile; }
+
 void SwivexWidget::setInteractive(bool on) {
     if (on == interactive()) return;
     parts_->input.SetInteractive(on);
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    static const QString kTurnHint = QStringLiteral("Drag, or use the arrow keys, to turn the picture");
+    if (toolTip().isEmpty() || toolTip() == kTurnHint) setToolTip(on ? kTurnHint : QString());
     update();
     emit interactiveChanged(on);
 }
@@ -355,4 +364,14 @@ void SwivexWidget::keyPressEvent(QKeyEvent* event) {
     }
     setExactAngle(*angle);
     event->accept();
+}
+
+void SwivexWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A child hears of the desktop's new palette as a change of its own, a window as the
+    // application's.
+    const bool newPalette = event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (newPalette && Reported(parts_->host->FollowPalette().error)) {
+        update();
+    }
 }

@@ -81,6 +81,8 @@ public:
     QImage turnedPicture() const;
     // The picture's diagonal in whole pixels; 0 without a picture.
     int diagonalSize() const;
+    // The file loadPicture last read the picture from; empty for a picture set as an image.
+    QString pictureFile() const;
 
     // The file name extensions loadPicture reads, without the dot ("jpg"): one for each
     // format the registry lists, in the order an open dialog lists them.
@@ -120,8 +122,9 @@ public Q_SLOTS:
     bool loadPicture(const QString& path);
     // With interactive on, a drag with the left button turns the picture about the widget's
     // centre as the pointer goes round it; Left and Up turn it one degree counter-clockwise,
-    // Right and Down one degree clockwise, Page Up and Page Down fifteen degrees; the widget
-    // takes focus and shows the focus frame.
+    // Right and Down one degree clockwise, Page Up and Page Down fifteen degrees, Home back
+    // to 0; a click or Tab gives the widget the focus, and it shows the focus frame. Unless
+    // the program gave it one, the widget's tooltip says so.
     void setInteractive(bool on);
 
 Q_SIGNALS:
@@ -148,6 +151,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Follows the desktop's palette: a picture laid on a system colour is laid again.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Parts;

@@ -24,12 +24,16 @@ namespace {
 
 const QString kAppName = QStringLiteral("Swivex Viewer");
 
-// A check box that shows one of the widget's boolean properties and sets it.
-QCheckBox* FlagBox(const QString& text, SwivexWidget* swivex, const char* property) {
+// A check box that shows one of the widget's boolean properties, also as it changes from
+// elsewhere (the zoom), and sets it.
+QCheckBox* FlagBox(const QString& text, const QString& tip, SwivexWidget* swivex, const char* property,
+                   void (SwivexWidget::*changed)(bool)) {
     auto* box = new QCheckBox(text);
+    box->setToolTip(tip);
     box->setChecked(swivex->property(property).toBool());
     QObject::connect(box, &QCheckBox::toggled, swivex,
                      [swivex, property](bool on) { swivex->setProperty(property, on); });
+    QObject::connect(swivex, changed, box, &QCheckBox::setChecked);
     return box;
 }
 
@@ -45,6 +49,8 @@ QString PictureFilter() {
 QPushButton* Button(const QString& text, QAction* action) {
     auto* button = new QPushButton(text);
     button->setToolTip(action->toolTip());
+    // A reader says what the action does, not the arrow glyph that shows it.
+    button->setAccessibleName(action->iconText());
     QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
 }
@@ -67,13 +73,24 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(swivex_, &SwivexWidget::errorOccurred, this, &ViewerWindow::showError);
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    // The desktop's own shortcuts, as its other programs have them.
     QAction* open = fileMenu->addAction(QStringLiteral("&Open..."), this, &ViewerWindow::chooseAndOpen);
-    open->setShortcut(QKeySequence::Open);
-    QAction* save = fileMenu->addAction(QStringLiteral("&Save as..."), this, &ViewerWindow::chooseAndSave);
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    open->setShortcuts(QKeySequence::Open);
+    open->setToolTip(QStringLiteral("Open a picture file"));
+    QAction* save = fileMenu->addAction(QStringLiteral("Save &As..."), this, &ViewerWindow::chooseAndSave);
+    // The viewer saves only as a new file, so Save's keys save as too.
+    save->setShortcuts(QKeySequence::keyBindings(QKeySequence::SaveAs) + QKeySequence::keyBindings(QKeySequence::Save));
     save->setToolTip(QStringLiteral("Save the turned picture at full size as PNG or JPEG"));
     fileMenu->addSeparator();
-    fileMenu->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+    fileMenu->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcuts(QKeySequence::Quit);
+
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* zoomIn = viewMenu->addAction(QStringLiteral("Zoom &In"), this, [this] { swivex_->setProportional(false); });
+    zoomIn->setShortcuts(QKeySequence::ZoomIn);
+    zoomIn->setToolTip(QStringLiteral("Show the picture at its own size"));
+    QAction* zoomOut = viewMenu->addAction(QStringLiteral("Zoom &Out"), this, [this] { swivex_->setProportional(true); });
+    zoomOut->setShortcuts(QKeySequence::ZoomOut);
+    zoomOut->setToolTip(QStringLiteral("Fit the picture into the window"));
 
     QMenu* turnMenu = menuBar()->addMenu(QStringLiteral("&Turn"));
     addTurnAction(turnMenu, QStringLiteral("&Counter-clockwise"),
@@ -90,7 +107,11 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
 
     auto* slider = new QSlider(Qt::Horizontal); // one whole turn, from upright to upright
     slider->setRange(0, 360);
+    slider->setToolTip(QStringLiteral("The angle within one turn, counter-clockwise"));
+    slider->setAccessibleName(QStringLiteral("Angle"));
     auto* spin = new QDoubleSpinBox;
+    spin->setToolTip(QStringLiteral("The angle in degrees, counter-clockwise, kept past a whole turn"));
+    spin->setAccessibleName(QStringLiteral("Angle in degrees"));
     spin->setRange(-36000, 36000);
     spin->setDecimals(1);
     spin->setSuffix(QStringLiteral("\u00B0"));
@@ -114,13 +135,25 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     controls->addLayout(quarters);
     controls->addWidget(slider);
     controls->addWidget(spin);
-    controls->addWidget(FlagBox(QStringLiteral("Stretch"), swivex_, "stretch"));
-    controls->addWidget(FlagBox(QStringLiteral("Proportional"), swivex_, "proportional"));
-    controls->addWidget(FlagBox(QStringLiteral("Center"), swivex_, "center"));
-    controls->addWidget(FlagBox(QStringLiteral("Unique size"), swivex_, "uniqueSize"));
-    controls->addWidget(FlagBox(QStringLiteral("Transparent"), swivex_, "transparent"));
-    controls->addWidget(FlagBox(QStringLiteral("Smooth"), swivex_, "smooth"));
-    controls->addWidget(FlagBox(QStringLiteral("Crop corners"), swivex_, "cropCorners"));
+    controls->addWidget(FlagBox(QStringLiteral("Stretch"), QStringLiteral("Scale the picture to the whole view"),
+                                swivex_, "stretch", &SwivexWidget::stretchChanged));
+    controls->addWidget(FlagBox(QStringLiteral("Proportional"),
+                                QStringLiteral("Shrink a large picture into the view, keeping its shape"), swivex_,
+                                "proportional", &SwivexWidget::proportionalChanged));
+    controls->addWidget(FlagBox(QStringLiteral("Center"), QStringLiteral("Centre the picture in the view"), swivex_,
+                                "center", &SwivexWidget::centerChanged));
+    controls->addWidget(FlagBox(QStringLiteral("Unique size"),
+                                QStringLiteral("Keep one scale while turning, so the picture does not pulse"),
+                                swivex_, "uniqueSize", &SwivexWidget::uniqueSizeChanged));
+    controls->addWidget(FlagBox(QStringLiteral("Transparent"),
+                                QStringLiteral("Let the picture's transparent colour show what lies behind"),
+                                swivex_, "transparent", &SwivexWidget::transparentChanged));
+    controls->addWidget(FlagBox(QStringLiteral("Smooth"),
+                                QStringLiteral("Average the pixels under each screen pixel instead of the nearest"),
+                                swivex_, "smooth", &SwivexWidget::smoothChanged));
+    controls->addWidget(FlagBox(QStringLiteral("Crop corners"),
+                                QStringLiteral("Show only the largest upright rectangle inside the turned picture"),
+                                swivex_, "cropCorners", &SwivexWidget::cropCornersChanged));
     controls->addStretch();
 
     auto* central = new QWidget;

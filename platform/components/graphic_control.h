@@ -1,6 +1,8 @@
 #pragma once
 // TGraphicControl: a windowless control, painted on its parent's surface.
 
+#include <string>
+
 #include "platform/components/control.h"
 
 namespace swivex {
@@ -18,6 +20,11 @@ public:
     // EComponentError otherwise.
     TCanvas& Canvas();
 
+    // What assistive technology calls the control (a picture by its file); empty: the
+    // control's kind names it.
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+
     // Runs Paint on canvas, which the caller has set up as Canvas() describes.
     void PaintOn(TCanvas& canvas);
 
@@ -26,6 +33,7 @@ protected:
 
 private:
     TCanvas* canvas_ = nullptr;
+    std::string accessibleName_;
 };
 
 } // namespace swivex

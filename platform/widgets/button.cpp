@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/caption_wrap.h"
 #include "platform/widgets/font_properties.h"
 #include "platform/widgets/handled_call.h"
@@ -53,6 +54,8 @@ void TButton::ShowCaption() {
         text = WrapCaption(text, QFontMetrics(Button()->font()), Width() - 2 * kButtonTextMarginPixels);
     }
     Button()->setText(text);
+    // Said as the caption reads, not as wrapped, and without its accelerator mark.
+    Button()->setAccessibleName(AccessibleCaption(QString::fromStdString(caption_)));
 }
 
 const TClassInfo& TButtonClassInfo() {

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/caption_wrap.h"
 #include "platform/widgets/font_owner.h"
 #include "platform/widgets/font_properties.h"
@@ -20,9 +21,10 @@ constexpr int kSmallestCaptionPixels = 8;
 TCheckBox::TCheckBox(TComponent* owner) : TWidgetControl(owner) {
     auto* box = new QCheckBox;
     box->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(box, &QCheckBox::clicked, [this](bool checked) {
-        // The box has toggled itself already; keep our state and tell the handler.
-        state_ = checked ? cbChecked : cbUnchecked;
+    // Any change the box makes itself: a click, Space, or a screen reader's toggle action
+    // (which toggles without a click). Our own changes show with the box's signals blocked.
+    QObject::connect(box, &QCheckBox::stateChanged, [this](int state) {
+        state_ = state == Qt::Checked ? cbChecked : state == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
         CallHandled([this] { Click(); });
     });
     SetWidget(box);
@@ -98,6 +100,8 @@ void TCheckBox::ShowCaption() {
         text = WrapCaption(text, QFontMetrics(Box()->font()), Width() - indicator);
     }
     Box()->setText(text);
+    // Said as the caption reads, not as wrapped, and without its accelerator mark.
+    Box()->setAccessibleName(AccessibleCaption(QString::fromStdString(caption_)));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/graphics/canvas.h"
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/font_properties.h"
 
 namespace swivex {
@@ -17,6 +18,7 @@ void TLabel::SetCaption(std::string caption) {
     caption_ = std::move(caption);
     AdjustSize();
     Invalidate();
+    NotifyAccessibleNameChanged(*this);
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {

@@ -27,6 +27,11 @@ void TPanel::SetCaption(std::string caption) {
     Invalidate();
 }
 
+void TPanel::SetTabStop(bool on) {
+    tabStop_ = on;
+    if (Widget()) Widget()->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 void TPanel::PaintBackground(TCanvas& canvas, const TRect& dirty) {
     TSurfaceControl::PaintBackground(canvas, dirty);
     TRect edge = ClientRect();
@@ -71,6 +76,7 @@ const TClassInfo& TPanelClassInfo() {
         AddFontProperties<C>(p);
         p.push_back(BooleanProperty<C>("FullRepaint", &C::FullRepaint, &C::SetFullRepaint, true));
         AddTabOrderProperty(p);
+        p.push_back(BooleanProperty<C>("TabStop", &C::TabStop, &C::SetTabStop, false));
         return i;
     }();
     return info;

@@ -24,6 +24,11 @@ public:
     // Whether a resize repaints everything (stored; the surface repaints what Qt asks for).
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool on) { fullRepaint_ = on; }
+    // Whether the panel takes the keyboard focus, by Tab and by a click (its keys then go to
+    // the surface's key function).
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool on);
+    bool TakesFocus() const override { return tabStop_; }
 
 protected:
     void PaintBackground(TCanvas& canvas, const TRect& dirty) override;
@@ -33,6 +38,7 @@ private:
     TPanelBevel bevelInner_ = bvNone;
     std::string caption_;
     bool fullRepaint_ = true;
+    bool tabStop_ = false;
 };
 
 const TClassInfo& TPanelClassInfo();

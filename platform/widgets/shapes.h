@@ -4,6 +4,7 @@
 
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/canvas_tools.h"
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/font_owner.h"
 
 namespace swivex {
@@ -59,6 +60,9 @@ public:
 
     // Called with the canvas's font set to the box's font and its brush to the box's colour.
     TPublishedEvent<TNotifyEvent> OnPaint;
+    // What the box shows, as its owner, who paints it, tells assistive technology; without
+    // a describe function the box is not published.
+    AccessibleKind Accessibility;
 
 protected:
     void Paint() override;

@@ -2,6 +2,7 @@
 
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/canvas.h"
+#include "platform/widgets/accessible_graphic.h"
 #include "platform/widgets/handled_call.h"
 #include "platform/widgets/published.h"
 
@@ -58,6 +59,8 @@ TSurfaceControl::TSurfaceControl(TComponent* owner) : TWidgetControl(owner) {
     auto* surface = new SurfaceWidget;
     surface->SetPaint([this](QImage& image, const QRect& dirty) { PaintSurface(image, dirty); });
     surface->SetMouse([this](const SurfaceMouseEvent& e) { RouteMouse(e); });
+    surface->SetOwner(this);
+    InstallSurfaceAccessibility();
     SetWidget(surface);
 }
 
@@ -65,6 +68,8 @@ TSurfaceControl::~TSurfaceControl() {
     if (Surface()) {
         Surface()->SetPaint({});
         Surface()->SetMouse({});
+        Surface()->SetKeys({});
+        Surface()->SetOwner(nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/surface_widget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -87,6 +88,14 @@ void SurfaceWidget::Send(MouseAction action, QMouseEvent* event) {
 void SurfaceWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (resized_) resized_(event->size());
+}
+
+void SurfaceWidget::keyPressEvent(QKeyEvent* event) {
+    if (keys_ && keys_(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) { Send(MouseAction::Down, event); }

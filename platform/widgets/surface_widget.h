@@ -11,6 +11,8 @@
 
 namespace swivex {
 
+class TSurfaceControl;
+
 enum class Buffering { Direct, OffScreen };
 enum class MouseAction { Down, Move, Up, DoubleClick };
 
@@ -29,11 +31,18 @@ public:
     // (logical) coordinates (with Buffering::Direct a new image per paint).
     using PaintFunction = std::function<void(QImage& surface, const QRect& dirty)>;
     using MouseFunction = std::function<void(const SurfaceMouseEvent&)>;
+    // Gets the keys the widget is offered while it has the focus; true takes the key.
+    using KeyFunction = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
 
     explicit SurfaceWidget(QWidget* parent = nullptr);
 
     void SetPaint(PaintFunction paint) { paint_ = std::move(paint); }
     void SetMouse(MouseFunction mouse) { mouse_ = std::move(mouse); }
+    void SetKeys(KeyFunction keys) { keys_ = std::move(keys); }
+    // The control whose children the widget paints (for its accessible interface); null
+    // for a bare surface or once the control is gone.
+    TSurfaceControl* Owner() const { return owner_; }
+    void SetOwner(TSurfaceControl* owner) { owner_ = owner; }
     // Called after the window system resized the widget (a top-level window).
     void SetResized(std::function<void(QSize)> resized) { resized_ = std::move(resized); }
 
@@ -61,6 +70,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Send(MouseAction action, QMouseEvent* event);
@@ -68,6 +78,8 @@ private:
 
     PaintFunction paint_;
     MouseFunction mouse_;
+    KeyFunction keys_;
+    TSurfaceControl* owner_ = nullptr;
     std::function<void(QSize)> resized_;
     Buffering buffering_ = Buffering::Direct;
     QImage offScreen_;

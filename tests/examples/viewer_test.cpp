@@ -3,6 +3,9 @@
 // turned picture.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -246,6 +249,58 @@ TEST_F(ViewerTest, SaveRefusesOtherKindsAndAnEmptyViewNamingTheFile) {
     EXPECT_TRUE(messages[1].endsWith(u'\n' + gif));
     EXPECT_FALSE(QFile::exists(gif));
     EXPECT_FALSE(QFile::exists(png));
+}
+
+// The desktop's conventions: its standard shortcuts, a tooltip and a name on every control.
+TEST_F(ViewerTest, UsesTheDesktopsShortcutsAndExplainsEveryControl) {
+    const auto action = [this](const char* text) -> QAction* {
+        for (QAction* a : window.findChildren<QAction*>()) {
+            if (a->text() == QLatin1String(text)) return a;
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* text;
+        QKeySequence::StandardKey key;
+    } standard[] = {{"&Open...", QKeySequence::Open},     {"Save &As...", QKeySequence::SaveAs},
+                    {"&Quit", QKeySequence::Quit},        {"Zoom &In", QKeySequence::ZoomIn},
+                    {"Zoom &Out", QKeySequence::ZoomOut}};
+    for (const auto& s : standard) {
+        QAction* a = action(s.text);
+        ASSERT_NE(a, nullptr) << s.text;
+        for (const QKeySequence& key : QKeySequence::keyBindings(s.key)) {
+            EXPECT_TRUE(a->shortcuts().contains(key)) << s.text << " " << key.toString().toStdString();
+        }
+    }
+    for (QWidget* control : window.centralWidget()->findChildren<QWidget*>()) {
+        // A spin box's line edit is the spin box's own part, which the reader meets as one.
+        if (control->focusPolicy() == Qt::NoFocus || qobject_cast<QAbstractSpinBox*>(control->parentWidget())) continue;
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_FALSE(control->toolTip().isEmpty());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(iface, nullptr);
+        if (control != window.swivex()) {
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+        }
+    }
+}
+
+TEST_F(ViewerTest, ZoomShowsThePictureAtItsOwnSizeOrFitted) {
+    QCheckBox* proportional = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        if (box->text() == u"Proportional") proportional = box;
+    }
+    ASSERT_NE(proportional, nullptr);
+    for (QAction* a : window.findChildren<QAction*>()) {
+        if (a->text() == u"Zoom &In") a->trigger();
+    }
+    EXPECT_FALSE(window.swivex()->proportional());
+    EXPECT_FALSE(proportional->isChecked()); // the box follows
+    for (QAction* a : window.findChildren<QAction*>()) {
+        if (a->text() == u"Zoom &Out") a->trigger();
+    }
+    EXPECT_TRUE(window.swivex()->proportional());
+    EXPECT_TRUE(proportional->isChecked());
 }
 
 } // namespace

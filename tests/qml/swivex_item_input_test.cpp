@@ -16,7 +16,7 @@ Scene InteractiveScene(bool interactive) {
 TEST(ItemInput, KeysTurnByTheWidgetsSteps) {
     const std::pair<Qt::Key, double> cases[] = {
         {Qt::Key_Left, 11}, {Qt::Key_Up, 11}, {Qt::Key_Right, 9}, {Qt::Key_Down, 9},
-        {Qt::Key_PageUp, 25}, {Qt::Key_PageDown, -5}, {Qt::Key_A, 10}};
+        {Qt::Key_PageUp, 25}, {Qt::Key_PageDown, -5}, {Qt::Key_Home, 0}, {Qt::Key_A, 10}};
     for (const auto& [key, expected] : cases) {
         Scene scene = InteractiveScene(true);
         ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, WidgetKeys,
                          ::testing::Values(KeyCase{"Left", Qt::Key_Left, 1}, KeyCase{"Up", Qt::Key_Up, 1},
                                            KeyCase{"Right", Qt::Key_Right, -1}, KeyCase{"Down", Qt::Key_Down, -1},
                                            KeyCase{"PageUp", Qt::Key_PageUp, 15},
-                                           KeyCase{"PageDown", Qt::Key_PageDown, -15}, KeyCase{"OtherKey", Qt::Key_A, 0}),
+                                           KeyCase{"PageDown", Qt::Key_PageDown, -15}, KeyCase{"Home", Qt::Key_Home, -10},
+                                           KeyCase{"OtherKey", Qt::Key_A, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetInput, KeysAndMouseDoNothingUnlessInteractive) {

@@ -1,7 +1,9 @@
 // Properties, signals, the size hint and picture loading of SwivexWidget.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -134,6 +136,39 @@ TEST(WidgetBackgroundColor, RoundTripsAndNotifies) {
     w.setBackgroundColor(QColor());
     EXPECT_EQ(w.property("backgroundColor").value<QColor>(), QColor(10, 20, 30));
     EXPECT_EQ(spy.count(), 1);
+}
+
+// A picture laid on the starting colour, a system one, is laid again on the desktop's new
+// palette (light to dark); one laid on a colour the program chose stays.
+TEST(WidgetBackgroundColor, FollowsTheDesktopsPalette) {
+    const QPalette light = QApplication::palette();
+    QWidget window;
+    SwivexWidget w(&window);
+    ASSERT_TRUE(w.loadPicture(FixturePath("tests/platform/metafile/fixtures/shapes.emf")));
+    const QImage before = w.picture();
+    const QColor base = light.color(QPalette::Active, QPalette::Base);
+    QPoint uncovered(-1, -1);
+    for (int y = 0; y < before.height() && uncovered.x() < 0; ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixelColor(x, y).rgb() == base.rgb()) {
+                uncovered = QPoint(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(uncovered.x(), 0) << "the drawing covers its whole picture";
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(32, 33, 36));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents(); // Qt posts the widgets' palette changes
+    EXPECT_EQ(w.backgroundColor(), QColor(32, 33, 36));
+    EXPECT_EQ(w.picture().pixelColor(uncovered), QColor(32, 33, 36));
+
+    w.setBackgroundColor(QColor(200, 0, 0));
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.picture().pixelColor(uncovered), QColor(200, 0, 0));
 }
 
 struct HintCase {
