@@ -1,5 +1,6 @@
 #include "platform/pictures/picture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -57,32 +58,50 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     if (S_ISREG(info.st_mode) && info.st_size > kMaxPictureFileBytes) {
         throw EPictureTooLarge("Picture file too large (" + std::to_string(info.st_size) + " bytes)");
     }
-    // Read until the end rather than trusting the size: a special file may report 0.
+    // Read until the end rather than trusting the size: a special file may report 0, and a
+    // file may grow meanwhile. A regular file's bytes fill a buffer of its size; a small read
+    // past them finds the end, so the buffer never doubles for it.
     std::vector<uint8_t> bytes;
+    const auto readInto = [&](uint8_t* into, std::size_t room) -> std::size_t {
+        for (;;) {
+            const ssize_t n = ::read(file.fd, into, room);
+            if (n >= 0) {
+                return static_cast<std::size_t>(n);
+            }
+            if (errno != EINTR) {
+                CannotOpen(fileName, errno);
+            }
+        }
+    };
     try {
         bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
         std::size_t used = 0;
         for (;;) {
             if (used == bytes.size()) {
-                if (static_cast<int64_t>(used) >= kMaxPictureFileBytes) {
+                uint8_t probe[4096];
+                const std::size_t n = readInto(probe, sizeof probe);
+                if (n == 0) {
+                    break;
+                }
+                if (static_cast<int64_t>(used + n) > kMaxPictureFileBytes) {
                     throw EPictureTooLarge("Picture file too large (more than " +
                                            std::to_string(kMaxPictureFileBytes) + " bytes)");
                 }
-                bytes.resize(std::max<std::size_t>(64 * 1024, used * 2));
+                bytes.resize(std::max<std::size_t>(64 * 1024, (used + n) * 2));
+                std::copy_n(probe, n, bytes.data() + used);
+                used += n;
+                continue;
             }
-            const ssize_t n = ::read(file.fd, bytes.data() + used, bytes.size() - used);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                CannotOpen(fileName, errno);
-            }
+            const std::size_t n = readInto(bytes.data() + used, bytes.size() - used);
             if (n == 0) {
                 break;
             }
-            used += static_cast<std::size_t>(n);
+            used += n;
         }
-        bytes.resize(used);
+        if (used != bytes.size()) {
+            bytes.resize(used);
+            bytes.shrink_to_fit(); // a special file's buffer grew by doubling
+        }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
