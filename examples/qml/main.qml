@@ -49,6 +49,8 @@ ApplicationWindow {
             Switch { text: "Center"; checked: picture.center; onToggled: picture.center = checked }
             Switch { text: "Unique size"; checked: picture.uniqueSize; onToggled: picture.uniqueSize = checked }
             Switch { text: "Transparent"; checked: picture.transparent; onToggled: picture.transparent = checked }
+            Switch { text: "Smooth"; checked: picture.smooth; onToggled: picture.smooth = checked }
+            Switch { text: "Crop corners"; checked: picture.cropCorners; onToggled: picture.cropCorners = checked }
             Switch { text: "Drag and keys"; checked: picture.interactive; onToggled: picture.interactive = checked }
             Label {
                 text: ["No picture", "Ready", "Loading…", "Error"][picture.status]
