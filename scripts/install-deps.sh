@@ -22,6 +22,7 @@ packages=(
                                        # what the QML example and tests import at run time
   libgtest-dev libgmock-dev googletest # tests
   libbenchmark-dev                     # benchmarks
+  python3-pil                          # the export turn beside Pillow's (scripts/compare-fine-turn.sh)
   fonts-dejavu-core fonts-dejavu-extra # a sans-serif font with Cyrillic, and its condensed face
   clang libclang-rt-14-dev             # libFuzzer targets
   xvfb xauth x11-utils xdotool imagemagick  # the smoke test of the real window and screenshots
