@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     }
     if (options.turn) {
         const TurnOutcome outcome = RunTurn(*options.turn);
+        if (outcome.exitCode == 0 && !outcome.printed.isEmpty()) {
+            std::printf("%s\n", qPrintable(outcome.printed));
+        }
         return outcome.exitCode == 0 ? 0 : Refuse(outcome.message, false);
     }
     ViewerWindow window;

@@ -3,19 +3,31 @@
 #include <QColor>
 #include <QObject>
 
+#include <algorithm>
+#include <optional>
+
+#include "core/level.h"
 #include "picture_file.h"
 #include "widget/swivex_widget.h"
 
 namespace {
 
-TurnOutcome Failed(const QString& message) { return {2, message}; }
+TurnOutcome Failed(const QString& message) { return {2, message, {}}; }
+
+// The picture as the core reads pixels: bottom row first, 0xAARRGGBB.
+swivex::PixelBuffer32 PixelsOf(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    swivex::PixelBuffer32 pixels{argb.width(), argb.height(), swivex::AllocatePixels(argb.width(), argb.height())};
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        std::copy_n(row, argb.width(), &pixels.at(0, argb.height() - 1 - y));
+    }
+    return pixels;
+}
 
 } // namespace
 
 TurnOutcome RunTurn(const TurnRequest& request) {
-    if (request.level) {
-        return Failed(QStringLiteral("level is not available yet: give the angle in degrees"));
-    }
     // Before the picture is read: a name that cannot be written costs no decoding.
     const QByteArray format = SaveFormatOf(request.output);
     if (format.isEmpty()) {
@@ -27,9 +39,19 @@ TurnOutcome RunTurn(const TurnRequest& request) {
     if (!swivex.loadPicture(request.input)) {
         return Failed(QStringLiteral("cannot read %1: %2").arg(request.input, error));
     }
+    long double degrees = request.degrees;
+    TurnOutcome done;
+    if (request.level) {
+        const std::optional<double> level = swivex::LevelAngle(PixelsOf(swivex.picture()));
+        if (!level) {
+            return Failed(QStringLiteral("cannot level %1: no straight edge in it stands out").arg(request.input));
+        }
+        degrees = *level;
+        done.printed = QString::number(*level, 'f', 2);
+    }
     swivex.setSmooth(request.smooth);
     swivex.setCropCorners(request.crop);
-    swivex.setExactAngle(request.degrees);
+    swivex.setExactAngle(degrees);
     const QImage turned = swivex.turnedPicture();
     if (turned.isNull()) {
         return Failed(QStringLiteral("cannot turn %1: %2")
@@ -38,5 +60,5 @@ TurnOutcome RunTurn(const TurnRequest& request) {
     if (const std::optional<QString> failed = WritePictureFile(turned, request.output, format, request.quality, Qt::white)) {
         return Failed(QStringLiteral("cannot write %1: %2").arg(request.output, *failed));
     }
-    return {};
+    return done;
 }

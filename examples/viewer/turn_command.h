@@ -9,8 +9,10 @@
 struct TurnOutcome {
     int exitCode = 0; // 0 done; 2 a file could not be read or written, or the request cannot be met
     QString message;  // what went wrong, naming the file; empty when done
+    QString printed;  // what the command says when done: the angle that levelled the picture
 };
 
-// Reads request.input, turns it (nearest, or smooth, cropped or whole) and writes it to
-// request.output whole or not at all; OUT stays as it was on any failure.
+// Reads request.input, turns it (nearest, or smooth, cropped or whole; by the angle given, or
+// by the one LevelAngle finds in the picture) and writes it to request.output whole or not at
+// all; OUT stays as it was on any failure.
 TurnOutcome RunTurn(const TurnRequest& request);

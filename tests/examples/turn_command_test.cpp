@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -60,6 +61,24 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+// A horizon leaning 4 degrees counter-clockwise is turned back, clockwise, and the angle said.
+TEST_F(TurnCommand, LevelTurnsBackAHorizonAndSaysBy) {
+    QImage scene(400, 300, QImage::Format_RGB32);
+    scene.fill(QColor(150, 190, 240));
+    {
+        QPainter p(&scene);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(200, 150);
+        p.rotate(-4); // counter-clockwise on the screen
+        p.fillRect(QRectF(-400, 0, 800, 400), QColor(60, 90, 40));
+    }
+    ASSERT_TRUE(scene.save(Path("tilted.png")));
+    const Outcome run = Call({"--turn", "level", "--crop", "tilted.png", "level.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_NEAR(run.out.trimmed().toDouble(), -4.0, 0.5) << run.out.toStdString();
+    EXPECT_FALSE(QImage(Path("level.png")).isNull());
+}
 
 TEST_F(TurnCommand, HelpNeedsNoDisplay) {
     const Outcome run = Call({"--help"});
@@ -131,7 +150,7 @@ TEST_F(TurnCommand, RefusesWithExitCodeTwoAndLeavesTheOutputAsItWas) {
         {{"--turn", "10", "small.png", "no/such/folder/out.png"}, "cannot write no/such/folder/out.png"},
         {{"--turn", "10", "small.png", "folder.png"}, "cannot write folder.png"},
         {{"--turn", "10", "small.png", "out.gif"}, "saved as PNG or JPEG"},
-        {{"--turn", "level", "small.png", "kept.png"}, "level is not available yet"},
+        {{"--turn", "level", "small.png", "kept.png"}, "cannot level small.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
