@@ -161,6 +161,10 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     const int declaredHeight = heif_image_handle_get_height(handle.handle);
     Require(declaredWidth > 0 && declaredHeight > 0);
     CheckPictureSize(declaredWidth, declaredHeight);
+    // What the decoding makes may not be larger than the picture declares: a grid's own
+    // description of its size, or a tile's, could otherwise ask for far more memory than the
+    // size checked above (found by the HEIC fuzz target: a 637-byte file asked for 692 MB).
+    heif_context_set_maximum_image_size_limit(context.context, std::max(declaredWidth, declaredHeight) + 1);
     const bool alpha = heif_image_handle_has_alpha_channel(handle.handle) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.handle) != 0;
 

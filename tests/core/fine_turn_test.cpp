@@ -87,6 +87,20 @@ TEST(FineTurn, RimIsAntiAliasedAndCornersSeeThrough) {
     EXPECT_LT(between, 400);
 }
 
+// A crop inside the picture, made without the rim, is opaque to its edges: a straightened
+// photo saved cropped has no see-through border.
+TEST(FineTurn, ACropWithoutTheRimIsOpaqueToItsEdges) {
+    const PixelBuffer32 picture = Pattern(60, 40, false);
+    const TSize size = FineTurnSize(60, 40, 12);
+    const TRect crop{size.Width / 2 - 20, size.Height / 2 - 12, size.Width / 2 + 20, size.Height / 2 + 12};
+    FineTurnOptions options = Options(false, 2, crop);
+    options.rim = false;
+    const PixelBuffer32 cropped = FineTurn(picture, 12, options);
+    for (uint32_t p : cropped.pixels) {
+        ASSERT_EQ(AlphaOf(p), 255);
+    }
+}
+
 TEST(FineTurn, APartAndAnyThreadsGiveTheSamePixels) {
     const PixelBuffer32 picture = Pattern(50, 33, true);
     const PixelBuffer32 whole = FineTurn(picture, 17.3L, Options(true, 1));
