@@ -161,10 +161,13 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     const int declaredHeight = heif_image_handle_get_height(handle.handle);
     Require(declaredWidth > 0 && declaredHeight > 0);
     CheckPictureSize(declaredWidth, declaredHeight);
-    // What the decoding makes may not be larger than the picture declares: a grid's own
-    // description of its size, or a tile's, could otherwise ask for far more memory than the
-    // size checked above (found by the HEIC fuzz target: a 637-byte file asked for 692 MB).
-    heif_context_set_maximum_image_size_limit(context.context, std::max(declaredWidth, declaredHeight) + 1);
+    // What the decoding makes may not be much larger than the picture declares: a grid's own
+    // description of its size could otherwise ask for far more memory than the size checked
+    // above (found by the HEIC fuzz target: a 637-byte file declaring 48 x 32 asked for
+    // 692 MB). Tiles may be coded larger than the picture (whole coding blocks, or a grid's
+    // last row and column cut), so sides up to kTileSlack pass whatever the picture's size.
+    constexpr int kTileSlack = 8192;
+    heif_context_set_maximum_image_size_limit(context.context, std::max({declaredWidth, declaredHeight, kTileSlack}) + 1);
     const bool alpha = heif_image_handle_has_alpha_channel(handle.handle) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.handle) != 0;
 
