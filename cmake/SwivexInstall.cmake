@@ -63,7 +63,9 @@ function(swivex_public_headers out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-swivex_public_headers(swivex_installed_headers widget/swivex_widget.h)
+# The widget, and the encoders the example viewer saves with.
+swivex_public_headers(swivex_installed_headers widget/swivex_widget.h platform/errors.h platform/codecs/exif.h
+                      platform/codecs/png_encoder.h platform/codecs/jpeg_encoder.h)
 foreach(header IN LISTS swivex_installed_headers)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/swivex/${folder})

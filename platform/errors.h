@@ -52,6 +52,12 @@ public:
                          std::to_string(height) + " pixels") {}
 };
 
+// An operation stopped at the user's request; the caller says nothing of it.
+class EAbort : public EPlatformError {
+public:
+    EAbort() : EPlatformError("Operation aborted") {}
+};
+
 class EOutOfResources : public EPlatformError {
 public:
     using EPlatformError::EPlatformError;

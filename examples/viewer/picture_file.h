@@ -3,10 +3,10 @@
 // file replaced only once the whole picture is written.
 
 #include <QByteArray>
-#include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The writer's format for a file name's extension ("png", "jpeg"); empty for one it does not
@@ -16,8 +16,19 @@ QByteArray SaveFormatOf(const QString& path);
 // What a refused extension is told.
 QString SaveFormatHint();
 
-// Writes picture to path in format (one SaveFormatOf gives). JPEG has no alpha: the picture is
-// laid on `behind` first, and written at quality (0 to 100). Whatever fails, a file already at
-// path stays as it was. The reason when it fails, else nothing.
+struct PictureFileOptions {
+    int quality = 92; // JPEG's, 0 to 100
+    // The file the picture was read from: its Exif block is carried over, the orientation set
+    // to upright (the pixels are upright already). None when empty or when it has no Exif.
+    QString original;
+    // Told the fraction written (0 to 1) band by band, from the thread that writes; returning
+    // false cancels the save.
+    std::function<bool(double fractionDone)> progress;
+};
+
+// Writes picture (straight alpha) to path in format (one SaveFormatOf gives): PNG keeps alpha,
+// JPEG lays the picture on white. Whatever fails, and when progress cancels, a file already
+// at path stays as it was. The reason when it fails, else nothing (also when cancelled: the
+// caller knows it asked). Safe to call from any thread.
 std::optional<QString> WritePictureFile(const QImage& picture, const QString& path, const QByteArray& format,
-                                        int quality, const QColor& behind);
+                                        const PictureFileOptions& options = {});

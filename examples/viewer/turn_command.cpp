@@ -1,6 +1,5 @@
 #include "turn_command.h"
 
-#include <QColor>
 #include <QObject>
 
 #include <algorithm>
@@ -57,7 +56,10 @@ TurnOutcome RunTurn(const TurnRequest& request) {
         return Failed(QStringLiteral("cannot turn %1: %2")
                           .arg(request.input, error.isEmpty() ? QStringLiteral("nothing is left to show") : error));
     }
-    if (const std::optional<QString> failed = WritePictureFile(turned, request.output, format, request.quality, Qt::white)) {
+    PictureFileOptions options;
+    options.quality = request.quality;
+    options.original = request.input; // its Exif goes along, made upright
+    if (const std::optional<QString> failed = WritePictureFile(turned, request.output, format, options)) {
         return Failed(QStringLiteral("cannot write %1: %2").arg(request.output, *failed));
     }
     return done;

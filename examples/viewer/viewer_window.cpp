@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
 
+#include "background_save.h"
 #include "picture_file.h"
 #include "widget/swivex_widget.h"
 
@@ -71,6 +73,13 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     swivex_->setCenter(true);
     swivex_->installEventFilter(this);
     connect(swivex_, &SwivexWidget::errorOccurred, this, &ViewerWindow::showError);
+    saving_ = new BackgroundSave;
+    statusBar()->addPermanentWidget(saving_);
+    connect(saving_, &BackgroundSave::finished, this, [this](bool, const QString& path, const QString& error) {
+        if (!error.isEmpty()) {
+            showMessage(error + u'\n' + path);
+        }
+    });
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     // The desktop's own shortcuts, as its other programs have them.
@@ -172,6 +181,9 @@ QAction* ViewerWindow::addTurnAction(QMenu* menu, const QString& text, const QLi
 }
 
 bool ViewerWindow::openFile(const QString& path) {
+    if (refuseWhileSaving()) {
+        return false;
+    }
     fileInHand_ = path;
     const bool opened = swivex_->loadPicture(path);
     fileInHand_.clear();
@@ -183,7 +195,10 @@ bool ViewerWindow::openFile(const QString& path) {
     return opened;
 }
 
-bool ViewerWindow::saveTurnedPicture(const QString& path) {
+bool ViewerWindow::startSave(const QString& path) {
+    if (refuseWhileSaving()) {
+        return false;
+    }
     const QByteArray format = SaveFormatOf(path);
     if (format.isEmpty()) {
         showMessage(SaveFormatHint() + u'\n' + path);
@@ -196,20 +211,24 @@ bool ViewerWindow::saveTurnedPicture(const QString& path) {
     fileInHand_ = path;
     const QImage turned = swivex_->turnedPicture(); // errorOccurred names the file on failure
     fileInHand_.clear();
-    if (turned.isNull()) {
+    return !turned.isNull() && saving_->start(turned, path, format, file_);
+}
+
+bool ViewerWindow::saveTurnedPicture(const QString& path) { return startSave(path) && saving_->waitForDone(); }
+
+bool ViewerWindow::refuseWhileSaving() {
+    if (!saving_->running()) {
         return false;
     }
-    // No alpha in JPEG: what shows through is what the window shows behind the picture.
-    const std::optional<QString> error =
-        WritePictureFile(turned, path, format, 95, swivex_->palette().color(QPalette::Window));
-    if (error) {
-        showMessage(*error + u'\n' + path);
-        return false;
-    }
+    statusBar()->showMessage(
+        QStringLiteral("Still saving %1: wait for it, or cancel it").arg(QFileInfo(saving_->path()).fileName()), 5000);
     return true;
 }
 
 void ViewerWindow::chooseAndOpen() {
+    if (refuseWhileSaving()) {
+        return;
+    }
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open picture"),
                                                       QFileInfo(file_).absolutePath(), PictureFilter());
     if (!path.isEmpty()) {
@@ -218,6 +237,9 @@ void ViewerWindow::chooseAndOpen() {
 }
 
 void ViewerWindow::chooseAndSave() {
+    if (refuseWhileSaving()) {
+        return;
+    }
     QFileDialog dialog(this, QStringLiteral("Save the turned picture"));
     dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
     dialog.setNameFilters({QStringLiteral("PNG picture (*.png)"), QStringLiteral("JPEG picture (*.jpg *.jpeg)")});
@@ -228,7 +250,7 @@ void ViewerWindow::chooseAndSave() {
         dialog.selectFile(shown.completeBaseName() + QStringLiteral("-turned.png"));
     }
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        saveTurnedPicture(dialog.selectedFiles().constFirst());
+        startSave(dialog.selectedFiles().constFirst());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class BackgroundSave;
 class QAction;
 class QMenu;
 class SwivexWidget;
@@ -30,8 +31,14 @@ public:
     // the file, and the picture, the angle and the title stay.
     bool openFile(const QString& path);
     // Writes the turned picture at full size: PNG for .png, JPEG for .jpg and .jpeg, replacing
-    // the file only once the whole picture is written. On failure the message names the file.
+    // the file only once the whole picture is written, the Exif of the file shown carried
+    // over. On failure the message names the file. The picture is taken at once; the writing
+    // runs on another thread, shown in the status bar with a Cancel, while the window goes on.
+    // False when nothing started: no picture, a kind not written, or a save still running.
+    bool startSave(const QString& path);
+    // startSave, then waits for the file to be written; true once it is.
     bool saveTurnedPicture(const QString& path);
+    BackgroundSave* backgroundSave() const { return saving_; }
 
     // Where messages go: a message box, unless replaced (tests collect them).
     using MessageSink = std::function<void(const QString& message)>;
@@ -51,8 +58,11 @@ private:
     QAction* addTurnAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys, double degrees);
     void showMessage(const QString& message);
     void showError(const QString& message);
+    bool refuseWhileSaving(); // another save or a load would race the one running
+
 
     SwivexWidget* swivex_ = nullptr;
+    BackgroundSave* saving_ = nullptr;
     QString file_;
     QString fileInHand_; // the file being opened or saved, named by the errors met meanwhile
     int wheelEighths_ = 0; // a wheel's turn not yet worth a whole notch (touchpads)

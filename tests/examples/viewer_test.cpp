@@ -1,6 +1,6 @@
 // The example viewer as a user drives it: its command line, the title, the messages that
 // name their file, turning by wheel and keys, the option boxes, and Save as... writing the
-// turned picture.
+// turned picture, in the background.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -10,14 +10,20 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
 
+#include "examples/viewer/background_save.h"
+#include "examples/viewer/picture_file.h"
 #include "examples/viewer/viewer_options.h"
 #include "examples/viewer/viewer_window.h"
+#include "platform/codecs/exif.h"
+#include "platform/codecs/jpeg_encoder.h"
+#include "platform/codecs/orientation.h"
 #include "tests/widget/widget_fixtures.h"
 
 namespace swivex::test {
@@ -301,6 +307,102 @@ TEST_F(ViewerTest, ZoomShowsThePictureAtItsOwnSizeOrFitted) {
     }
     EXPECT_TRUE(window.swivex()->proportional());
     EXPECT_TRUE(proportional->isChecked());
+}
+
+// Started, the save runs on while the window takes events; another save or a load waits for
+// it; the file appears whole and the progress reaches the end.
+TEST_F(ViewerTest, SavesInTheBackgroundWholeWithProgressToTheEnd) {
+    const int width = 600, height = 400;
+    window.swivex()->setPicture(PatternImage(width, height));
+    window.swivex()->setAngle(30);
+    BackgroundSave* saving = window.backgroundSave();
+    QSignalSpy progress(saving, &BackgroundSave::progressed), finished(saving, &BackgroundSave::finished);
+    const QString path = Path("background.png"), other = Path("other.png");
+
+    ASSERT_TRUE(window.startSave(path));
+    EXPECT_TRUE(saving->running()); // until the window hears that it ended
+    EXPECT_FALSE(saving->isHidden()) << "the progress shows in the status bar";
+    EXPECT_FALSE(window.startSave(other));
+    EXPECT_FALSE(window.openFile(PatternFile("next.png", 12, 8)));
+    ASSERT_TRUE(finished.wait(20000));
+    QCoreApplication::processEvents(); // the last progress reports
+
+    EXPECT_EQ(finished.first().at(0).toBool(), true);
+    EXPECT_EQ(finished.first().at(1).toString(), path);
+    EXPECT_FALSE(saving->running());
+    EXPECT_TRUE(saving->isHidden());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toDouble(), 1.0);
+    const QImage saved(path);
+    EXPECT_EQ(FirstArgbDifference(saved, TurnedPattern(width, height, 30)), "");
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(window.startSave(other)) << "free again";
+    EXPECT_TRUE(saving->waitForDone());
+}
+
+// A cancelled save leaves the file that was there as it was, and says nothing.
+TEST_F(ViewerTest, ACancelledSaveLeavesThePreviousFileUntouched) {
+    const QString path = Path("kept.png");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous file");
+    old.close();
+    window.swivex()->setPicture(PatternImage(3000, 2000)); // seconds of writing, not milliseconds
+    window.swivex()->setAngle(10);
+    QSignalSpy finished(window.backgroundSave(), &BackgroundSave::finished);
+    ASSERT_TRUE(window.startSave(path));
+    window.backgroundSave()->cancel();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(finished.first().at(0).toBool(), false);
+    EXPECT_EQ(finished.first().at(2).toString(), "");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the previous file");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // The same at the writer itself, cancelled on its last report: nothing is committed.
+    int reports = 0;
+    PictureFileOptions cancelAtTheEnd;
+    cancelAtTheEnd.progress = [&reports](double done) { return ++reports, done < 1; };
+    EXPECT_EQ(WritePictureFile(PatternImage(50, 300), path, "png", cancelAtTheEnd), std::nullopt);
+    EXPECT_GT(reports, 2);
+    old.seek(0);
+    EXPECT_EQ(old.readAll(), "the previous file");
+}
+
+// The Exif of the file shown goes into the saved one, its orientation upright (the decoder
+// turned the pixels already), every other byte kept.
+TEST_F(ViewerTest, SaveCarriesTheOriginalsExifUpright) {
+    const std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,              // header, 2 entries
+                                       0x0F, 0x01, 2, 0, 4, 0, 0, 0, 'C', 'a', 'm', 0, // Make "Cam"
+                                       0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,       // orientation 6
+                                       0, 0, 0, 0};
+    const QImage pattern = PatternImage(40, 20).convertToFormat(QImage::Format_ARGB32);
+    std::vector<uint8_t> jpeg;
+    JpegOptions options;
+    options.exif = tiff;
+    EncodeJpeg({reinterpret_cast<const uint32_t*>(pattern.constBits()), 40, 20, pattern.bytesPerLine() / 4},
+               [&jpeg](std::span<const uint8_t> b) { jpeg.insert(jpeg.end(), b.begin(), b.end()); }, options);
+    const QString original = Path("camera.jpg");
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size()));
+    file.close();
+
+    ASSERT_TRUE(window.openFile(original));
+    EXPECT_EQ(window.swivex()->picture().size(), QSize(20, 40)) << "shown upright";
+    for (const char* name : {"upright.png", "upright.jpg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(window.saveTurnedPicture(Path(name)));
+        QFile saved(Path(name));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        const std::vector<uint8_t> exif =
+            ExifOfFile({reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+        EXPECT_EQ(TiffOrientation(exif), 1);
+        EXPECT_EQ(exif, UprightExif(tiff));
+        EXPECT_EQ(QImage(Path(name)).size(), QSize(20, 40));
+    }
 }
 
 } // namespace
