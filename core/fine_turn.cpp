@@ -7,34 +7,25 @@
 #include <vector>
 
 #include "core/rotation.h"
+#include "core/smooth_turn.h"
 
 namespace swivex {
 
 namespace {
 
-// sRGB levels as linear light, and back: 2^16 steps of linear light tell every two levels
-// apart (the closest, near black, lie 20 steps apart), so a level goes there and back exactly.
+// sRGB levels as linear light, from the smooth turn's own 16-bit table; back through its
+// encoding, which takes every level's light back to that level exactly.
 struct LinearLight {
     std::array<float, 256> fromLevel;
-    std::array<uint8_t, 65536> toLevel;
 
     LinearLight() {
         for (int v = 0; v < 256; ++v) {
-            const double e = v / 255.0;
-            fromLevel[v] = static_cast<float>(e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4));
-        }
-        int level = 0;
-        for (int i = 0; i < 65536; ++i) {
-            const double linear = i / 65535.0;
-            while (level < 255 && std::abs(fromLevel[level + 1] - linear) <= std::abs(fromLevel[level] - linear)) {
-                ++level;
-            }
-            toLevel[i] = static_cast<uint8_t>(level);
+            fromLevel[v] = DecodeSrgb(static_cast<uint8_t>(v)) * (1.0f / 65535.0f);
         }
     }
 
     uint32_t Level(float linear) const {
-        return toLevel[static_cast<std::size_t>(std::clamp(linear, 0.0f, 1.0f) * 65535.0f + 0.5f)];
+        return EncodeSrgb(static_cast<uint16_t>(std::clamp(linear, 0.0f, 1.0f) * 65535.0f + 0.5f));
     }
 };
 

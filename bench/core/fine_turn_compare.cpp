@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/support/pictures.h"
+#include "core/crop.h"
 #include "core/fine_turn.h"
 
 namespace swivex {
@@ -115,12 +116,11 @@ int main(int argc, char** argv) {
         ToImage(big).save(QString::fromUtf8(dir) + "/photo-6000x4000.png");
     }
     // The largest upright rectangle of the photo's proportions inside the turned photo.
-    const double t = kStraighten * M_PI / 180;
-    const double k = 1 / (std::cos(t) + std::sin(t) * double(kWidth) / kHeight);
     const TSize size = FineTurnSize(kWidth, kHeight, kStraighten);
-    const auto cw = static_cast<int32_t>(std::floor(kWidth * k)), ch = static_cast<int32_t>(std::floor(kHeight * k));
     FineTurnOptions options;
-    options.area = TRect{(size.Width - cw) / 2, (size.Height - ch) / 2, (size.Width - cw) / 2 + cw, (size.Height - ch) / 2 + ch};
+    options.area = CropRect(kWidth, kHeight, kStraighten);
+    options.rim = false;
+    const int32_t cw = options.area->Width(), ch = options.area->Height();
     double best = 1e30;
     for (int run = 0; run < 3; ++run) {
         const auto t0 = std::chrono::steady_clock::now();

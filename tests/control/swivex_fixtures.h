@@ -15,6 +15,17 @@
 
 namespace swivex::test {
 
+// Source over, premultiplied, as the canvas lays a run on a bitmap (whose fourth byte stays).
+inline uint32_t Over(uint32_t source, uint32_t beneath) {
+    const uint32_t a = source >> 24;
+    uint32_t out = beneath & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t rest = ((beneath >> shift) & 0xFF) * (255 - a);
+        out |= (((source >> shift) & 0xFF) + (2 * rest + 255) / 510) << shift;
+    }
+    return out;
+}
+
 // w x h pixels of one colour (a plain 0x00BBGGRR value).
 inline std::unique_ptr<TBitmap> SolidBitmap(int32_t w, int32_t h, TColor color) {
     auto b = std::make_unique<TBitmap>();

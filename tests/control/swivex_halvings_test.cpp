@@ -39,15 +39,8 @@ std::unique_ptr<TBitmap> SmoothReference(TSwivex& s, int32_t side) {
     auto white = SolidBitmap(side, side, clWhite);
     for (int32_t y = dest.Top; y < dest.Bottom; ++y) {
         for (int32_t x = dest.Left; x < dest.Right; ++x) {
-            const uint32_t p = turned.at(x - dest.Left, dest.Bottom - 1 - y);
-            const uint32_t a = p >> 24;
             uint32_t& out = white->Pixels().at(x, side - 1 - y);
-            uint32_t mixed = out & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t rest = ((out >> shift) & 0xFF) * (255 - a);
-                mixed |= (((p >> shift) & 0xFF) + (2 * rest + 255) / 510) << shift;
-            }
-            out = mixed;
+            out = Over(turned.at(x - dest.Left, dest.Bottom - 1 - y), out);
         }
     }
     return white;

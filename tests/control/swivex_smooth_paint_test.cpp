@@ -15,17 +15,6 @@
 namespace swivex::test {
 namespace {
 
-// Source over, premultiplied, as the canvas lays a run on a bitmap (whose fourth byte stays).
-uint32_t Over(uint32_t source, uint32_t beneath) {
-    const uint32_t a = source >> 24;
-    uint32_t out = beneath & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t rest = ((beneath >> shift) & 0xFF) * (255 - a);
-        out |= (((source >> shift) & 0xFF) + (2 * rest + 255) / 510) << shift;
-    }
-    return out;
-}
-
 TEST(SwivexSmoothPaint, IsTheSmoothTurnLaidOverTheParent) {
     struct Case {
         const char* name;

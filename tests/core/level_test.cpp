@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/crop.h"
 #include "core/fine_turn.h"
 #include "core/level.h"
 
@@ -54,14 +55,9 @@ PixelBuffer32 LevelScene(const Scene& scene, int32_t width, int32_t height) {
 
 // The scene turned by `degrees`, cropped to lie inside the picture as a straightening would.
 PixelBuffer32 Tilted(const PixelBuffer32& level, double degrees) {
-    const double t = std::abs(degrees) * M_PI / 180;
-    const double k = 1 / (std::cos(t) + std::sin(t) * std::max(double(level.width) / level.height,
-                                                                double(level.height) / level.width));
-    const TSize size = FineTurnSize(level.width, level.height, degrees);
-    const auto w = static_cast<int32_t>(level.width * k) - 2, h = static_cast<int32_t>(level.height * k) - 2;
     FineTurnOptions options;
     options.rim = false;
-    options.area = TRect{(size.Width - w) / 2, (size.Height - h) / 2, (size.Width - w) / 2 + w, (size.Height - h) / 2 + h};
+    options.area = CropRect(level.width, level.height, degrees);
     return FineTurn(level, degrees, options);
 }
 
