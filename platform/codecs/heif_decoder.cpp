@@ -13,7 +13,9 @@
 
 #include <libheif/heif.h>
 
+#include "platform/codecs/byte_reader_p.h"
 #include "platform/codecs/colour_profile.h"
+#include "platform/codecs/heif_boxes_p.h"
 #include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
 
@@ -161,11 +163,18 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     const int declaredHeight = heif_image_handle_get_height(handle.handle);
     Require(declaredWidth > 0 && declaredHeight > 0);
     CheckPictureSize(declaredWidth, declaredHeight);
-    // What the decoding makes may not be much larger than the picture declares: a grid's own
-    // description of its size could otherwise ask for far more memory than the size checked
-    // above (found by the HEIC fuzz target: a 637-byte file declaring 48 x 32 asked for
-    // 692 MB). Tiles may be coded larger than the picture (whole coding blocks, or a grid's
-    // last row and column cut), so sides up to kTileSlack pass whatever the picture's size.
+    // A grid or an overlay describes its canvas apart from the size declared above, and
+    // libheif makes that canvas before it decodes a tile: each is checked as a picture first.
+    try {
+        for (const codec_detail::HeifCanvas& canvas : codec_detail::HeifDerivedCanvases(bytes)) {
+            CheckPictureSize(canvas.width, canvas.height);
+        }
+    } catch (const codec_detail::MalformedData&) {
+        throw NotValid{};
+    }
+    // Tiles may be coded larger than the picture (whole coding blocks, or a grid's last row
+    // and column cut), so sides up to kTileSlack pass whatever the picture's size; nothing
+    // decoded may be larger otherwise.
     constexpr int kTileSlack = 8192;
     heif_context_set_maximum_image_size_limit(context.context, std::max({declaredWidth, declaredHeight, kTileSlack}) + 1);
     const bool alpha = heif_image_handle_has_alpha_channel(handle.handle) != 0;

@@ -89,6 +89,7 @@ const ReferenceCase kReferenceCases[] = {
     {"heic-lossy.heic", DecodeHeic, 48, 32, false, 1},
     {"heic-alpha.heic", DecodeHeic, 48, 32, true, 1},
     {"avif-alpha.avif", DecodeAvif, 48, 32, true, 1},
+    {"heic-grid.heic", DecodeHeic, 48, 32, false, 1}, // one 64 x 64 tile, cut to the grid
     {"jxl-lossless.jxl", DecodeJxl, 13, 7, false, 0},
     {"jxl-alpha.jxl", DecodeJxl, 13, 7, true, 0},
     {"jxl-lossy.jxl", DecodeJxl, 48, 32, false, 1},
@@ -336,6 +337,8 @@ const BrokenCase kBrokenCases[] = {
     {"Heic40000", DecodeHeic, "", [] { return HeifOfSize("heic-lossy.heic", 40000, 40000); }, Refusal::TooLarge},
     {"AvifDiagonal", DecodeAvif, "", [] { return HeifOfSize("avif-alpha.avif", 30000, 30000); }, Refusal::TooLarge},
     {"Avif40000", DecodeAvif, "", [] { return HeifOfSize("avif-alpha.avif", 40000, 40000); }, Refusal::TooLarge},
+    // A grid declaring 48 x 32 whose own description makes it 27753 x 24934 (found by fuzzing).
+    {"HeicGridCanvas", DecodeHeic, "", [] { return ReadFixture("heic-grid-canvas-too-large.heic"); }, Refusal::TooLarge},
     {"Jxl40000", DecodeJxl, "", [] { return JxlHeaderOfSize(40000, 40000); }, Refusal::TooLarge},
     {"JxlDiagonal", DecodeJxl, "", [] { return JxlHeaderOfSize(30000, 30000); }, Refusal::TooLarge},
     // A TIFF taller than its strips.
