@@ -1,6 +1,8 @@
 // Decoding a 6000 x 4000 JPEG photo (quality 90, 4:2:0) with and without an embedded Adobe RGB
-// profile, and the profile's conversion alone: the conversion into sRGB beside the decode it
-// follows, both in real time (the conversion uses both processors), in the same run.
+// profile, and the profile's conversion alone, in real time and in the same run. The profile
+// costs the decode what the second figure adds to the first: the conversion follows the rows
+// on the other processor while the decoder makes the next ones. The conversion alone, of a
+// picture in memory on both processors, is shown beside it.
 //
 //   build/bench/codecs/decode_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -88,8 +90,11 @@ void Closing(const bench::Results& results) {
         {LabelColumn("6000 x 4000 JPEG", 18),
          FigureColumn("decode ms", 10, [](const RowFigures& f) { return Time(f[0], "%.1f"); }),
          FigureColumn("+ Adobe RGB ms", 15, [](const RowFigures& f) { return Time(f[1], "%.1f"); }),
-         FigureColumn("conversion ms", 14, [](const RowFigures& f) { return Time(f[2], "%.1f"); }),
-         FigureColumn("conversion/decode", 18, [](const RowFigures& f) { return Ratio(f[2], f[0]); })},
+         FigureColumn("profile's cost", 15,
+                      [](const RowFigures& f) {
+                          return Number("%.2f", f[0] && f[1] ? f[1]->realTime / f[0]->realTime - 1 : 0, f[0] && f[1]);
+                      }),
+         FigureColumn("conversion alone ms", 20, [](const RowFigures& f) { return Time(f[2], "%.1f"); })},
         {{{"quality 90"}, {"BM_Decode", "BM_DecodeAdobeRgb", "BM_ConvertAdobeRgb"}}}};
     std::printf("\nThe profile's conversion beside the decode (real time, medians when repeated):\n");
     Print(table, results);
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
     using Fn = void (*)(benchmark::State&);
     const std::pair<const char*, Fn> benchmarks[] = {
         {"BM_Decode", BM_Decode}, {"BM_DecodeAdobeRgb", BM_DecodeAdobeRgb}, {"BM_ConvertAdobeRgb", BM_ConvertAdobeRgb}};
+    Plain(), WithAdobeRgb(); // made before anything is timed
     for (auto [name, fn] : benchmarks) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     }

@@ -362,4 +362,65 @@ void SrgbConversion::ConvertPicture(PixelBuffer32& picture) const {
     }
 }
 
+namespace {
+constexpr uint32_t kFinished = 1u << 31;
+} // namespace
+
+ConversionFollowingRows::ConversionFollowingRows(const SrgbConversion& conversion, PixelBuffer32& picture)
+    : conversion_(conversion), picture_(picture) {
+    finished_ = !conversion_ || conversion_.Pixels() == ProfilePixels::Cmyk;
+    if (finished_ || picture_.pixels.size() < kPixelsForTwoThreads) {
+        return;
+    }
+    try {
+        thread_ = std::thread([this] { Follow(); });
+    } catch (const std::system_error&) {
+        // converted whole in Finish
+    }
+}
+
+ConversionFollowingRows::~ConversionFollowingRows() { Finish(); }
+
+void ConversionFollowingRows::RowsDone(int32_t rows) {
+    if (thread_.joinable()) {
+        state_.store(static_cast<uint32_t>(rows), std::memory_order_release);
+        state_.notify_one();
+    }
+}
+
+void ConversionFollowingRows::Finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    if (!thread_.joinable()) {
+        conversion_.ConvertPicture(picture_);
+        return;
+    }
+    state_.store(static_cast<uint32_t>(picture_.height) | kFinished, std::memory_order_release);
+    state_.notify_one();
+    thread_.join();
+}
+
+// Rows from the top lie from the buffer's last row up.
+void ConversionFollowingRows::Follow() {
+    const auto width = static_cast<std::size_t>(picture_.width);
+    uint32_t converted = 0;
+    for (;;) {
+        const uint32_t state = state_.load(std::memory_order_acquire);
+        const uint32_t ready = state & ~kFinished;
+        if (ready == converted) {
+            if (state & kFinished) {
+                return;
+            }
+            state_.wait(state, std::memory_order_acquire);
+            continue;
+        }
+        // The rows [converted, ready) from the top are one run in the bottom-up buffer.
+        const std::size_t bottom = static_cast<std::size_t>(picture_.height) - ready;
+        conversion_.ConvertPixels(picture_.pixels.data() + bottom * width, (ready - converted) * width);
+        converted = ready;
+    }
+}
+
 } // namespace swivex

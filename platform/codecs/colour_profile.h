@@ -8,8 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "core/pixels.h"
 
@@ -58,6 +60,33 @@ public:
 private:
     explicit SrgbConversion(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// Converts a picture's rows on the other processor while its decoder is still making the
+// next ones: each row is converted while it is still in the cache, and the conversion adds
+// almost nothing to the time the decoding takes. The decoder says how many rows, counted
+// from the top, are complete; Finish (or the destructor) converts what is left and waits.
+// A small picture, or one for which no thread can be had, is converted whole in Finish.
+// CMYK conversions are left to the decoder (they make the pixels).
+class ConversionFollowingRows {
+public:
+    ConversionFollowingRows(const SrgbConversion& conversion, PixelBuffer32& picture);
+    ~ConversionFollowingRows();
+    ConversionFollowingRows(const ConversionFollowingRows&) = delete;
+    ConversionFollowingRows& operator=(const ConversionFollowingRows&) = delete;
+
+    // Rows [0, rows) from the top are written and may be converted.
+    void RowsDone(int32_t rows);
+    void Finish();
+
+private:
+    void Follow();
+
+    const SrgbConversion& conversion_;
+    PixelBuffer32& picture_;
+    std::atomic<uint32_t> state_{0}; // rows done, with kFinished once no more will come
+    std::thread thread_;
+    bool finished_ = false;
 };
 
 } // namespace swivex

@@ -133,7 +133,9 @@ bool StartDecompress(Decompressor* d) {
 
 // Rows arrive top first and go into the bottom-up buffer from its last row down. A CMYK
 // picture with its press profile goes through the profile; without one, the plain formula.
-bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind, const SrgbConversion* cmyk) {
+// An RGB or grey profile's conversion follows the rows as they come.
+bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind, const SrgbConversion* cmyk,
+                ConversionFollowingRows* follower) {
     if (setjmp(d->errors.jump)) {
         return false;
     }
@@ -145,6 +147,9 @@ bool ReadPixels(Decompressor* d, uint32_t* pixels, uint8_t* cmykRow, Pixels kind
             return false; // the memory source never suspends; be safe anyway
         }
         if (kind == Pixels::Bgra) {
+            if (d->cinfo.output_scanline % 16 == 0) {
+                follower->RowsDone(static_cast<int32_t>(d->cinfo.output_scanline));
+            }
             continue;
         }
         if (cmyk) {
@@ -226,7 +231,8 @@ DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
         return SrgbConversion::FromIcc(profile, kind != Pixels::Bgra ? ProfilePixels::Cmyk
                                                 : grey                ? ProfilePixels::Grey
                                                                       : ProfilePixels::Rgb);
-    }();    if (!StartDecompress(&d)) {
+    }();
+    if (!StartDecompress(&d)) {
         ThrowJpegError(d);
     }
     DecodedImage image;
@@ -234,13 +240,12 @@ DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
     image.pixels.width = static_cast<int32_t>(width);
     image.pixels.height = static_cast<int32_t>(height);
     std::vector<uint8_t> cmykRow(kind == Pixels::Bgra ? 0 : static_cast<std::size_t>(width) * 4);
+    ConversionFollowingRows follower(colour, image.pixels); // CMYK is converted as it is read
     if (!ReadPixels(&d, image.pixels.pixels.data(), cmykRow.data(), kind,
-                    colour.Pixels() == ProfilePixels::Cmyk ? &colour : nullptr)) {
+                    colour.Pixels() == ProfilePixels::Cmyk ? &colour : nullptr, &follower)) {
         ThrowJpegError(d);
     }
-    if (colour && colour.Pixels() != ProfilePixels::Cmyk) {
-        colour.ConvertPicture(image.pixels);
-    }
+    follower.Finish();
     image.sourceBitsPerPixel = 8 * d.cinfo.num_components;
     image.pixels = Orient(std::move(image.pixels), orientation);
     return image;

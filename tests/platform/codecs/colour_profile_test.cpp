@@ -9,6 +9,7 @@
 
 #include "platform/codecs/colour_profile.h"
 #include "platform/codecs/jpeg_decoder.h"
+#include "platform/codecs/jpeg_encoder.h"
 #include "tests/platform/codecs/fixture_files.h"
 #include "tests/platform/codecs/icc_profiles.h"
 
@@ -189,6 +190,70 @@ TEST(SrgbConversion, LargePictureOnTwoThreadsEqualsOneRun) {
     adobe.ConvertPicture(picture);
     adobe.ConvertPixels(single.pixels.data(), single.pixels.size());
     EXPECT_EQ(picture, single);
+}
+
+PixelBuffer32 NoisePicture(int32_t width, int32_t height) {
+    PixelBuffer32 picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(std::size_t(width) * std::size_t(height));
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF000000u;
+    }
+    return picture;
+}
+
+// How a decoder reports its rows: in steps of some rows, stopping early (a damaged file) or
+// not at all before Finish.
+struct FollowCase {
+    const char* name;
+    int32_t step;
+    int32_t stopAt; // rows reported before Finish
+};
+
+class FollowingRows : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowingRows, EqualsConvertingTheWholePicture) {
+    const FollowCase& c = GetParam();
+    const SrgbConversion adobe = SrgbConversion::FromIcc(test::AdobeRgbProfile(), ProfilePixels::Rgb);
+    PixelBuffer32 picture = NoisePicture(700, 401); // above the size worth a thread
+    PixelBuffer32 whole = picture;
+    adobe.ConvertPixels(whole.pixels.data(), whole.pixels.size());
+    {
+        ConversionFollowingRows follower(adobe, picture);
+        for (int32_t rows = c.step; rows <= c.stopAt; rows += c.step) {
+            follower.RowsDone(rows);
+        }
+    } // the destructor finishes
+    EXPECT_EQ(picture, whole);
+}
+
+const FollowCase kFollowCases[] = {
+    {"RowByRow", 1, 401},
+    {"Bands", 16, 401},
+    {"UnevenBands", 37, 401},
+    {"StoppedHalfway", 16, 200},
+    {"OnlyFinished", 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, FollowingRows, testing::ValuesIn(kFollowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FollowingRows, CmykIsLeftToTheDecoder) {
+    const SrgbConversion press = SrgbConversion::FromIcc(test::RedBlueSwappedCmykProfile(), ProfilePixels::Cmyk);
+    ASSERT_TRUE(press);
+    PixelBuffer32 picture = NoisePicture(700, 401);
+    const PixelBuffer32 before = picture;
+    ConversionFollowingRows(press, picture).Finish();
+    EXPECT_EQ(picture, before);
+}
+
+TEST(EmbeddedProfile, LargeJpegIsConvertedAsItIsDecoded) {
+    std::vector<uint8_t> file;
+    EncodeJpeg(RowsOf(NoisePicture(720, 400)), [&](std::span<const uint8_t> b) { file.insert(file.end(), b.begin(), b.end()); });
+    DecodedImage expected = DecodeJpeg(file);
+    SrgbConversion::FromIcc(test::AdobeRgbProfile(), ProfilePixels::Rgb).ConvertPicture(expected.pixels);
+    EXPECT_EQ(DecodeJpeg(WithIccSegments(file, test::AdobeRgbProfile(), 60000)).pixels, expected.pixels);
 }
 
 } // namespace
