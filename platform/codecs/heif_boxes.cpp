@@ -176,17 +176,21 @@ HeifCanvas CanvasOf(std::span<const uint8_t> data, bool grid) {
     return canvas;
 }
 
-} // namespace
-
-std::vector<HeifCanvas> HeifDerivedCanvases(std::span<const uint8_t> bytes) {
-    const auto top = BoxesIn(bytes, Trailing::Ignored);
-    const auto meta = Find(top, FourCc("meta"));
+// The boxes of the file's 'meta' box; none without one.
+std::vector<Box> MetaBoxes(std::span<const uint8_t> bytes) {
+    const auto meta = Find(BoxesIn(bytes, Trailing::Ignored), FourCc("meta"));
     if (!meta) {
         return {};
     }
-    BoxReader metaIn(*meta);
-    metaIn.U32(); // version and flags
-    const auto boxes = BoxesIn(metaIn.Take(metaIn.Remaining()));
+    BoxReader in(*meta);
+    in.U32(); // version and flags
+    return BoxesIn(in.Take(in.Remaining()));
+}
+
+} // namespace
+
+std::vector<HeifCanvas> HeifDerivedCanvases(std::span<const uint8_t> bytes) {
+    const auto boxes = MetaBoxes(bytes);
     const auto iinf = Find(boxes, FourCc("iinf"));
     const auto iloc = Find(boxes, FourCc("iloc"));
     if (!iinf) {
@@ -201,6 +205,39 @@ std::vector<HeifCanvas> HeifDerivedCanvases(std::span<const uint8_t> bytes) {
         canvases.push_back(CanvasOf(ItemData(bytes, *iloc, idat, item.id, 20), item.grid));
     }
     return canvases;
+}
+
+std::optional<HeifChroma> HeifCodedChroma(std::span<const uint8_t> bytes) {
+    const auto properties = Find(MetaBoxes(bytes), FourCc("iprp"));
+    if (!properties) {
+        return std::nullopt;
+    }
+    const auto container = Find(BoxesIn(*properties), FourCc("ipco"));
+    if (!container) {
+        return std::nullopt;
+    }
+    std::optional<HeifChroma> found;
+    for (const Box& box : BoxesIn(*container)) {
+        HeifChroma chroma;
+        if (box.type == FourCc("hvcC")) {
+            // chroma_format_idc, after the profile, level and parallelism fields
+            static constexpr HeifChroma kIdc[] = {HeifChroma::Monochrome, HeifChroma::Yuv420, HeifChroma::Yuv422,
+                                                  HeifChroma::Yuv444};
+            chroma = kIdc[Slice(box.body, 16, 1)[0] & 3];
+        } else if (box.type == FourCc("av1C")) {
+            const uint8_t flags = Slice(box.body, 2, 1)[0]; // monochrome, subsampling x and y
+            chroma = flags & 0x10 ? HeifChroma::Monochrome
+                     : flags & 0x08 ? (flags & 0x04 ? HeifChroma::Yuv420 : HeifChroma::Yuv422)
+                                    : HeifChroma::Yuv444;
+        } else {
+            continue;
+        }
+        if (found && *found != chroma) {
+            return std::nullopt;
+        }
+        found = chroma;
+    }
+    return found;
 }
 
 } // namespace swivex::codec_detail

@@ -6,6 +6,7 @@
 // are read here so that their sizes are checked like any picture's first.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,5 +21,12 @@ struct HeifCanvas {
 // in item order; none for a file without them. Throws MalformedData when the boxes that
 // locate an item's data ('iinf', 'iloc', 'idat') or a canvas description are damaged.
 std::vector<HeifCanvas> HeifDerivedCanvases(std::span<const uint8_t> bytes);
+
+enum class HeifChroma { Monochrome, Yuv420, Yuv422, Yuv444 };
+
+// How the file's coded pictures sample colour, from their HEVC ('hvcC') and AV1 ('av1C')
+// configurations; none when the file has neither or they differ. Decoding asks libheif for
+// exactly these planes, which it otherwise turns into full RGB planes first.
+std::optional<HeifChroma> HeifCodedChroma(std::span<const uint8_t> bytes);
 
 } // namespace swivex::codec_detail

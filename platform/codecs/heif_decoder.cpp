@@ -1,12 +1,14 @@
 // HEIC and AVIF decoding through libheif, from the caller's bytes without a copy. libheif
 // checks the declared size against its own limit while it reads the boxes; ours follows on
-// the handle's size (after its turns and crops) before anything is decoded. libheif hands
-// over one interleaved 8-bit picture (RGB, or RGBA with alpha, high bit depths reduced by
-// libheif), which is copied once into the bottom-up buffer and then released.
+// the handle's size (after its turns and crops) before anything is decoded. The codec's own
+// YCbCr or grey planes (with alpha, at any depth) become the bottom-up buffer here; other
+// pictures come as libheif's interleaved 8-bit RGB(A) and are copied once. libheif's image is
+// released before the colour conversion.
 #include "platform/codecs/heif_decoder.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,6 +153,127 @@ SrgbConversion ColourOf(const heif_image_handle* handle, const heif_image* image
 
 uint32_t Straight(uint32_t c, uint32_t a) { return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a); }
 
+// The luma weights of the matrix a picture's nclx names (H.273); BT.601's where it names none
+// or one without weights of this kind.
+struct LumaWeights {
+    float red, blue;
+};
+
+LumaWeights WeightsOf(heif_matrix_coefficients m) {
+    switch (m) {
+    case heif_matrix_coefficients_ITU_R_BT_709_5: return {0.2126f, 0.0722f};
+    case heif_matrix_coefficients_US_FCC_T47: return {0.30f, 0.11f};
+    case heif_matrix_coefficients_SMPTE_240M: return {0.212f, 0.087f};
+    case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
+    case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance: return {0.2627f, 0.0593f};
+    default: return {0.299f, 0.114f};
+    }
+}
+
+// A plane's samples, 8 bits or (above 8) 16 bits each.
+struct Plane {
+    const uint8_t* data = nullptr;
+    int stride = 0;
+    bool wide = false;
+    uint32_t At(int x, int y) const {
+        const uint8_t* row = data + std::size_t(y) * std::size_t(stride);
+        return wide ? reinterpret_cast<const uint16_t*>(row)[x] : row[x];
+    }
+};
+
+// The YCbCr planes libheif decodes (the codec's own output, no conversion of libheif's), or
+// libheif's RGB planes where it made them, turned into 0xAARRGGBB: each sample through a table of its share of red, green and blue in levels.
+// Chroma is taken from the sample that covers the pixel, as libheif itself does. Only this
+// picture and libheif's planes (1.5 bytes a pixel for 4:2:0) are held at once, where
+// libheif's own RGB would add 3 bytes a pixel.
+void YcbcrToPixels(const heif_image* image, const heif_color_profile_nclx* nclx, bool alpha, bool premultiplied,
+                   PixelBuffer32& out) {
+    const heif_chroma chroma = heif_image_get_chroma_format(image);
+    const bool rgbPlanes = heif_image_get_colorspace(image) == heif_colorspace_RGB;
+    const heif_channel lumaChannel = rgbPlanes ? heif_channel_G : heif_channel_Y;
+    const heif_channel blueChannel = rgbPlanes ? heif_channel_B : heif_channel_Cb;
+    const heif_channel redChannel = rgbPlanes ? heif_channel_R : heif_channel_Cr;
+    const int bits = heif_image_get_bits_per_pixel_range(image, lumaChannel);
+    Require(bits >= 8 && bits <= 16);
+    const auto plane = [&](heif_channel channel) {
+        Plane p;
+        p.data = heif_image_get_plane_readonly(image, channel, &p.stride);
+        p.wide = bits > 8;
+        Require(p.data != nullptr && heif_image_get_bits_per_pixel_range(image, channel) == bits);
+        return p;
+    };
+    const int width = out.width, height = out.height;
+    const bool grey = chroma == heif_chroma_monochrome;
+    const Plane y = plane(lumaChannel);
+    Require(heif_image_get_width(image, lumaChannel) >= width && heif_image_get_height(image, lumaChannel) >= height);
+    const int shiftX = chroma == heif_chroma_444 || grey ? 0 : 1, shiftY = chroma == heif_chroma_420 ? 1 : 0;
+    Plane cb, cr;
+    if (!grey) {
+        cb = plane(blueChannel);
+        cr = plane(redChannel);
+        for (const heif_channel c : {blueChannel, redChannel}) {
+            Require(heif_image_get_width(image, c) >= (width + shiftX) >> shiftX &&
+                    heif_image_get_height(image, c) >= (height + shiftY) >> shiftY);
+        }
+    }
+    Plane a;
+    if (alpha) {
+        a = plane(heif_channel_Alpha);
+        Require(heif_image_get_width(image, heif_channel_Alpha) >= width &&
+                heif_image_get_height(image, heif_channel_Alpha) >= height);
+    }
+
+    // Tables in levels of 0..255: luma, and each chroma sample's share of red, green and blue.
+    const bool fullRange = rgbPlanes || !nclx || nclx->full_range_flag;
+    const heif_matrix_coefficients matrix = nclx ? nclx->matrix_coefficients : heif_matrix_coefficients_ITU_R_BT_601_6;
+    // Green in Y, blue in Cb, red in Cr: a coded GBR picture, or libheif's RGB planes.
+    const bool gbr = rgbPlanes || matrix == heif_matrix_coefficients_RGB_GBR;
+    const LumaWeights k = WeightsOf(matrix);
+    const uint32_t count = 1u << bits;
+    const float scale = float(1 << (bits - 8));
+    const float lumaOffset = fullRange || gbr ? 0 : 16 * scale, lumaRange = fullRange || gbr ? 255 * scale + (scale - 1) : 219 * scale;
+    const float chromaRange = fullRange ? 255 * scale + (scale - 1) : 224 * scale, half = 128 * scale;
+    std::vector<float> luma(count), crRed(count), crGreen(count), cbGreen(count), cbBlue(count), level(count);
+    for (uint32_t v = 0; v < count; ++v) {
+        luma[v] = (float(v) - lumaOffset) * 255 / lumaRange;
+        level[v] = float(v) * 255 / float(count - 1);
+        const float c = (float(v) - half) * 255 / chromaRange;
+        crRed[v] = 2 * (1 - k.red) * c;
+        cbBlue[v] = 2 * (1 - k.blue) * c;
+        crGreen[v] = -2 * k.red * (1 - k.red) / (1 - k.red - k.blue) * c;
+        cbGreen[v] = -2 * k.blue * (1 - k.blue) / (1 - k.red - k.blue) * c;
+    }
+    const auto toLevel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    const uint32_t top = count - 1;
+    for (int row = 0; row < height; ++row) {
+        uint32_t* outRow = &out.at(0, height - 1 - row);
+        const int chromaRow = row >> shiftY;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t ys = std::min(y.At(x, row), top);
+            uint32_t r, g, b;
+            if (grey) {
+                r = g = b = toLevel(luma[ys]);
+            } else {
+                const uint32_t cbs = std::min(cb.At(x >> shiftX, chromaRow), top);
+                const uint32_t crs = std::min(cr.At(x >> shiftX, chromaRow), top);
+                if (gbr) {
+                    r = toLevel(level[crs]), g = toLevel(level[ys]), b = toLevel(level[cbs]);
+                } else {
+                    const float l = luma[ys];
+                    r = toLevel(l + crRed[crs]);
+                    g = toLevel(l + crGreen[crs] + cbGreen[cbs]);
+                    b = toLevel(l + cbBlue[cbs]);
+                }
+            }
+            const uint32_t opacity = alpha ? toLevel(level[std::min(a.At(x, row), top)]) : 255;
+            if (premultiplied && opacity != 255) {
+                r = Straight(r, opacity), g = Straight(g, opacity), b = Straight(b, opacity);
+            }
+            outRow[x] = opacity << 24 | r << 16 | g << 8 | b;
+        }
+    }
+}
+
 DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     Require(IsOfKind(bytes, kind));
     Context context;
@@ -165,10 +288,12 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     CheckPictureSize(declaredWidth, declaredHeight);
     // A grid or an overlay describes its canvas apart from the size declared above, and
     // libheif makes that canvas before it decodes a tile: each is checked as a picture first.
+    std::optional<codec_detail::HeifChroma> coded;
     try {
         for (const codec_detail::HeifCanvas& canvas : codec_detail::HeifDerivedCanvases(bytes)) {
             CheckPictureSize(canvas.width, canvas.height);
         }
+        coded = codec_detail::HeifCodedChroma(bytes);
     } catch (const codec_detail::MalformedData&) {
         throw NotValid{};
     }
@@ -182,37 +307,84 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
 
     Options options;
     Require(options.options != nullptr);
-    options.options->convert_hdr_to_8bit = 1;
     Image image;
-    Check(heif_decode_image(handle.handle, &image.image, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.options));
+    // The codec's own planes (YCbCr as coded, or grey), turned into pixels here; where the
+    // coding is not known,
+    // libheif's RGB planes; anything else through libheif's conversion to 8-bit RGB.
+    heif_colorspace space = heif_colorspace_undefined;
+    heif_chroma sampling = heif_chroma_undefined;
+    // A picture coded as GBR is one libheif's decoders hand over as RGB already.
+    Nclx declared;
+    const bool codedAsRgb = heif_image_handle_get_nclx_color_profile(handle.handle, &declared.nclx).code == heif_error_Ok &&
+                            declared.nclx && declared.nclx->matrix_coefficients == heif_matrix_coefficients_RGB_GBR;
+    if (coded && !codedAsRgb) {
+        using codec_detail::HeifChroma;
+        space = *coded == HeifChroma::Monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
+        sampling = *coded == HeifChroma::Monochrome ? heif_chroma_monochrome
+                   : *coded == HeifChroma::Yuv420   ? heif_chroma_420
+                   : *coded == HeifChroma::Yuv422   ? heif_chroma_422
+                                                    : heif_chroma_444;
+    }
+    Check(heif_decode_image(handle.handle, &image.image, space, sampling, options.options));
+    const heif_colorspace decodedSpace = heif_image_get_colorspace(image.image);
+    const heif_chroma chroma = heif_image_get_chroma_format(image.image);
+    const bool planes = (decodedSpace == heif_colorspace_YCbCr &&
+                         (chroma == heif_chroma_420 || chroma == heif_chroma_422 || chroma == heif_chroma_444)) ||
+                        (decodedSpace == heif_colorspace_RGB && chroma == heif_chroma_444) ||
+                        (decodedSpace == heif_colorspace_monochrome && chroma == heif_chroma_monochrome);
+    if (!planes) {
+        heif_image_release(image.image);
+        image.image = nullptr;
+        options.options->convert_hdr_to_8bit = 1;
+        Check(heif_decode_image(handle.handle, &image.image, heif_colorspace_RGB,
+                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.options));
+    }
     // Damaged data is refused, not shown half-made. libheif's strict decoding would say so
     // itself, but in 1.15 it leaks the image it made when it does.
     heif_error warning;
     Require(heif_image_get_decoding_warnings(image.image, 0, &warning, 1) == 0);
-    const int width = heif_image_get_width(image.image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image.image, heif_channel_interleaved);
-    Require(width > 0 && height > 0 && heif_image_get_bits_per_pixel_range(image.image, heif_channel_interleaved) == 8);
+    const heif_channel first = !planes                                ? heif_channel_interleaved
+                               : decodedSpace == heif_colorspace_RGB ? heif_channel_G
+                                                                     : heif_channel_Y;
+    const int width = heif_image_get_width(image.image, first);
+    const int height = heif_image_get_height(image.image, first);
+    Require(width > 0 && height > 0);
     CheckPictureSize(width, height);
-    int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.image, heif_channel_interleaved, &stride);
-    const int channels = alpha ? 4 : 3;
-    Require(plane != nullptr && stride >= width * channels);
 
     DecodedImage out;
     out.pixels.width = width;
     out.pixels.height = height;
-    out.pixels.pixels = AllocatePicturePixels(width, height);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = plane + std::size_t(y) * std::size_t(stride);
-        uint32_t* row = &out.pixels.at(0, height - 1 - y);
-        for (int x = 0; x < width; ++x, in += channels) {
-            uint32_t r = in[0], g = in[1], b = in[2];
-            const uint32_t a = alpha ? in[3] : 255;
-            if (premultiplied && a != 255) {
-                r = Straight(r, a), g = Straight(g, a), b = Straight(b, a);
+    if (planes) {
+        Require(!alpha || heif_image_has_channel(image.image, heif_channel_Alpha));
+        Nclx nclx;
+        if (heif_image_get_nclx_color_profile(image.image, &nclx.nclx).code != heif_error_Ok) {
+            heif_nclx_color_profile_free(nclx.nclx);
+            nclx.nclx = nullptr;
+            if (heif_image_handle_get_nclx_color_profile(handle.handle, &nclx.nclx).code != heif_error_Ok) {
+                heif_nclx_color_profile_free(nclx.nclx);
+                nclx.nclx = nullptr;
             }
-            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+        out.pixels.pixels = AllocatePicturePixels(width, height);
+        YcbcrToPixels(image.image, nclx.nclx, alpha, premultiplied, out.pixels);
+    } else {
+        Require(heif_image_get_bits_per_pixel_range(image.image, heif_channel_interleaved) == 8);
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image.image, heif_channel_interleaved, &stride);
+        const int channels = alpha ? 4 : 3;
+        Require(plane != nullptr && stride >= width * channels);
+        out.pixels.pixels = AllocatePicturePixels(width, height);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = plane + std::size_t(y) * std::size_t(stride);
+            uint32_t* row = &out.pixels.at(0, height - 1 - y);
+            for (int x = 0; x < width; ++x, in += channels) {
+                uint32_t r = in[0], g = in[1], b = in[2];
+                const uint32_t a = alpha ? in[3] : 255;
+                if (premultiplied && a != 255) {
+                    r = Straight(r, a), g = Straight(g, a), b = Straight(b, a);
+                }
+                row[x] = a << 24 | r << 16 | g << 8 | b;
+            }
         }
     }
     const SrgbConversion colour = ColourOf(handle.handle, image.image);
@@ -221,7 +393,7 @@ DecodedImage Decode(std::span<const uint8_t> bytes, Kind kind) {
     colour.ConvertPicture(out.pixels);
     out.hasAlpha = alpha;
     const int bits = heif_image_handle_get_luma_bits_per_pixel(handle.handle);
-    out.sourceBitsPerPixel = (bits > 0 ? bits : 8) * channels;
+    out.sourceBitsPerPixel = (bits > 0 ? bits : 8) * (alpha ? 4 : 3);
     return out;
 }
 

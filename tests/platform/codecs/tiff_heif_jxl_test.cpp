@@ -90,6 +90,12 @@ const ReferenceCase kReferenceCases[] = {
     {"heic-alpha.heic", DecodeHeic, 48, 32, true, 1},
     {"avif-alpha.avif", DecodeAvif, 48, 32, true, 1},
     {"heic-grid.heic", DecodeHeic, 48, 32, false, 1}, // one 64 x 64 tile, cut to the grid
+    // Each way of sampling colour, from the codec's planes: 10 bits (whose reference is
+    // rounded to 8 by ImageMagick), 4:4:4, 4:2:2, grey.
+    {"heic-10bit.heic", DecodeHeic, 48, 32, false, 1},
+    {"heic-444.heic", DecodeHeic, 48, 32, false, 1},
+    {"avif-422.avif", DecodeAvif, 48, 32, false, 1},
+    {"avif-grey.avif", DecodeAvif, 48, 32, false, 1},
     {"jxl-lossless.jxl", DecodeJxl, 13, 7, false, 0},
     {"jxl-alpha.jxl", DecodeJxl, 13, 7, true, 0},
     {"jxl-lossy.jxl", DecodeJxl, 48, 32, false, 1},
