@@ -3,15 +3,16 @@
 # command line, into the first picture) beside a window written by hand with QPainter doing
 # the same (bench/demo/painter_window.cpp), one after the other under a virtual X server:
 # each runs for a second to settle, then its processor time over SECONDS (default 10) is read
-# from /proc. With PERF=1 the demo is also recorded with perf into perf-demo.data.
-#   scripts/compare-auto-rotate.sh PICTURE [SECONDS]
+# from /proc. With SMOOTH=1 both draw smoothly: the demo's Smooth box ticked, QPainter's
+# smooth hints on. With PERF=1 the demo is also recorded with perf into perf-demo.data.
+#   [SMOOTH=1] scripts/compare-auto-rotate.sh PICTURE [SECONDS]
 # BUILD=dir picks the build (default build, with -DSWIVEX_BENCH=ON).
 set -euo pipefail
 source "$(dirname "$0")/lib/window.sh"
 
 main() {
   cd "$(dirname "$0")/.."
-  export PICTURE=$(realpath "$1") SECONDS_RUN=${2:-10} BUILD=$(realpath "${BUILD:-build}") PERF=${PERF:-0}
+  export PICTURE=$(realpath "$1") SECONDS_RUN=${2:-10} BUILD=$(realpath "${BUILD:-build}") PERF=${PERF:-0} SMOOTH=${SMOOTH:-0}
   in_virtual_x 1024x768x24 compare
 }
 
@@ -28,6 +29,10 @@ share() {
 compare() {
   start_window "TSwivex Demo" "$BUILD/demo/swivex-demo" "$PICTURE"
   sleep 6 # a large photo takes a moment to decode
+  if [ "$SMOOTH" = 1 ]; then
+    xdotool mousemove --window "$window_id" 15 286 click 1 # Smooth
+    sleep 2 # the halvings of a large picture
+  fi
   xdotool mousemove --window "$window_id" 15 153 click 1 # Auto Rotate
   sleep 1
   local recorder=""
@@ -37,7 +42,9 @@ compare() {
   fi
   share "demo (TSwivex)"
   [ -z "$recorder" ] || wait "$recorder"
-  start_window "QPainter Demo" "$BUILD/bench/demo/demo_painter_window" "$PICTURE"
+  local hints=()
+  [ "$SMOOTH" = 1 ] && hints=(--smooth)
+  start_window "QPainter Demo" "$BUILD/bench/demo/demo_painter_window" "${hints[@]}" "$PICTURE"
   sleep 6
   share "QPainter window"
 }

@@ -3,8 +3,9 @@
 // (723 x 652, right of a 97-pixel panel) shows the same three layers (the background
 // stretched, the balloon centred, the picture given on the command line turned, shrunk to
 // fit and centred, by nearest pixel), turned one degree every 10 ms by a precise timer, the
-// picture area repainted each time.
-//   demo_painter_window PICTURE
+// picture area repainted each time. With --smooth, QPainter's SmoothPixmapTransform and
+// Antialiasing are on, as the demo's Smooth box does for its layers.
+//   demo_painter_window [--smooth] PICTURE
 #include <QApplication>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "bench/support/demo_area.h"
 
@@ -25,8 +27,9 @@ using swivex::bench::kPanelWidth;
 
 class PainterWindow : public QWidget {
 public:
-    PainterWindow(QImage background, QImage balloon, QImage picture)
-        : background_(std::move(background)), balloon_(std::move(balloon)), picture_(std::move(picture)) {
+    PainterWindow(QImage background, QImage balloon, QImage picture, bool smooth)
+        : background_(std::move(background)), balloon_(std::move(balloon)), picture_(std::move(picture)),
+          smooth_(smooth) {
         setWindowTitle("QPainter Demo");
         resize(kPanelWidth + kAreaWidth, kAreaHeight);
         timer_.setTimerType(Qt::PreciseTimer);
@@ -41,6 +44,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+        painter.setRenderHint(QPainter::Antialiasing, smooth_);
         painter.fillRect(0, 0, kPanelWidth, kAreaHeight, palette().window());
         painter.translate(kPanelWidth, 0);
         painter.setClipRect(0, 0, kAreaWidth, kAreaHeight);
@@ -57,6 +62,7 @@ protected:
 
 private:
     QImage background_, balloon_, picture_;
+    bool smooth_;
     QTimer timer_;
     double angle_ = 0;
 };
@@ -72,17 +78,19 @@ QImage Read(const QString& path) {
 int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(2048);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: demo_painter_window PICTURE\n");
+    const bool smooth = argc == 3 && std::strcmp(argv[1], "--smooth") == 0;
+    if (argc != 2 + int(smooth)) {
+        std::fprintf(stderr, "usage: demo_painter_window [--smooth] PICTURE\n");
         return 2;
     }
-    const QImage picture = Read(QString::fromLocal8Bit(argv[1]));
+    const char* path = argv[argc - 1];
+    const QImage picture = Read(QString::fromLocal8Bit(path));
     if (picture.isNull()) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "cannot read %s\n", path);
         return 1;
     }
     PainterWindow window(Read(SWIVEX_SOURCE_DIR "/demo/pictures/background.jpg"),
-                         Read(SWIVEX_SOURCE_DIR "/demo/pictures/balloon.jpg"), picture);
+                         Read(SWIVEX_SOURCE_DIR "/demo/pictures/balloon.jpg"), picture, smooth);
     window.show();
     return app.exec();
 }
