@@ -146,13 +146,15 @@ std::optional<double> LevelAngle(const PixelBuffer32& picture) {
     }
     const auto peak = std::max_element(smooth.begin(), smooth.end());
     const int best = static_cast<int>(peak - smooth.begin());
-    // A lean that stands out: its peak well above what every lean gets on average.
+    // A lean that stands out: its peak twice what every lean gets on average. Photos of boards
+    // and buildings, whose texture votes for every lean, peak at 2.2 to 2.8 times; texture or
+    // noise alone at about 1.1.
     double mean = 0;
     for (double v : smooth) {
         mean += v;
     }
     mean /= kBins;
-    if (*peak < 3 * mean) {
+    if (*peak < 2 * mean) {
         return std::nullopt;
     }
     // The peak's top between bins, from the parabola through it and its neighbours.
