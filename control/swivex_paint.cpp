@@ -13,6 +13,21 @@
 
 namespace swivex {
 
+namespace {
+
+// Where the nearest turn of the destination rectangle dest shows the part `shown` (both in
+// device pixels). At a device pixel ratio other than 1 each device pixel takes the picture
+// pixel nearest its own centre, so rims and pixel edges step in single device pixels; at 1 the
+// turned picture's pixels, as ever. A crop keeps them too: its edges are exact by that rule,
+// and device centres beside them may fall just beyond the picture.
+StretchTarget NearestTarget(const TCanvas& canvas, const TRect& dest, const TRect& shown, const TRect& part) {
+    const bool deviceCentres = canvas.DeviceScale() != 1.0 && part.Empty();
+    return {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), part,
+            deviceCentres ? StretchSampling::DeviceCentres : StretchSampling::TurnedPixels};
+}
+
+} // namespace
+
 TSize TSwivex::PreferredSize() const {
     if (diagonalSize_ == 0) {
         return {kStartSizePixels, kStartSizePixels};
@@ -68,7 +83,7 @@ void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& show
     // The same pixels as stretching the whole turned bitmap (or its crop) into the destination
     // rectangle.
     const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, turn_.fillPixel,
-                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), SampledPart()});
+                               NearestTarget(canvas, dest, shown, SampledPart()));
     StretchedRunWriter writer(turned);
     const TCanvas::RunMaker make = [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {
         writer.Write(y - dest.Top, begin - dest.Left, end - dest.Left, out);
@@ -174,8 +189,7 @@ bool TSwivex::PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown
 void TSwivex::PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown) {
     // The exact nearest-pixel turn, its uncovered corners fully see-through, each pixel laid
     // over what lies beneath by its own alpha.
-    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, 0,
-                               {dest.Width(), dest.Height(), shown.Moved(-dest.Left, -dest.Top), SampledPart()});
+    const StretchedTurn turned(sourceBitmap_->Pixels(), turn_.angle, 0, NearestTarget(canvas, dest, shown, SampledPart()));
     canvas.BlendDeviceRuns(
         shown,
         [&](int32_t y, int32_t begin, int32_t end, uint32_t* out) {

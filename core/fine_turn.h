@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/pixels.h"
+#include "core/rotation.h"
 
 namespace swivex {
 
@@ -24,6 +25,9 @@ struct FineTurnOptions {
     bool rim = true;
     // Threads to share the rows among.
     int threads = 2;
+    // The filter's instructions: AVX2 where the processor has it unless Portable is asked
+    // for. Both give the same pixels.
+    SamplingInstructions instructions = SamplingInstructions::Best;
 };
 
 // The width and height of the turned picture: the same whole-pixel size as the exact turn's

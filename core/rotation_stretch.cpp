@@ -26,6 +26,39 @@ kernel::MappedSampler ChooseSampler(SamplingInstructions instructions) {
     return kernel::detail::SampleMappedPortable;
 }
 
+constexpr int64_t kHalf16 = 32768; // 0.5 in 16.16
+
+// floor(a / b) for b > 0.
+int64_t FloorDiv(__int128 a, int64_t b) {
+    const __int128 q = a / b;
+    return static_cast<int64_t>(q * b > a ? q - 1 : q);
+}
+
+// The least k in [0, n) for which the monotone pred (false, then true) holds; n if none.
+template <class Pred>
+int32_t FirstWhere(int32_t n, Pred pred) {
+    int32_t lo = 0, hi = n;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (pred(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
+// The k in [0, n) where lo <= f(k) < hi, f monotone in k (rising when rising is true, else
+// falling): one range.
+template <class F>
+std::pair<int32_t, int32_t> WhereBetween(int32_t n, bool rising, int64_t lo, int64_t hi, F f) {
+    if (rising) {
+        return {FirstWhere(n, [&](int32_t k) { return f(k) >= lo; }), FirstWhere(n, [&](int32_t k) { return f(k) >= hi; })};
+    }
+    return {FirstWhere(n, [&](int32_t k) { return f(k) < hi; }), FirstWhere(n, [&](int32_t k) { return f(k) < lo; })};
+}
+
 } // namespace
 
 // What a stretched turn needs for any row: the plan and, per window column, the turned
@@ -44,6 +77,21 @@ struct StretchedTurn::Impl {
     // One window column per turned column: the turn's own row sampling serves, stepping its
     // sums instead of reading them from the column map.
     bool unscaledColumns = false;
+    bool deviceCentres = false;
+    std::vector<int64_t> wideU, wideV; // with DeviceCentres: columnU and columnV unwrapped
+    // With DeviceCentres: window column k's and destination row j's shares of the sums,
+    // floor(x C), floor(x S), floor(-y S) + 1/2 and floor(y C) + 1/2, unwrapped.
+    std::pair<int64_t, int64_t> ColumnTerms(int32_t k) const {
+        const int64_t d = destWidth;
+        const int64_t x2d = 2 * d * (int64_t{part.Left} + plan.firstX) + (2 * int64_t{left + k} + 1) * part.Width() - d;
+        return {FloorDiv(__int128{x2d} * plan.cos16, 2 * d), FloorDiv(__int128{x2d} * plan.sin16, 2 * d)};
+    }
+    std::pair<int64_t, int64_t> RowTerms(int32_t j) const {
+        const int64_t d = destHeight;
+        const int64_t y2d = 2 * d * (int64_t{plan.outHeight} - 1 - part.Top + plan.firstY) -
+                            ((2 * int64_t{j} + 1) * part.Height() - d);
+        return {FloorDiv(-__int128{y2d} * plan.sin16, 2 * d) + kHalf16, FloorDiv(__int128{y2d} * plan.cos16, 2 * d) + kHalf16};
+    }
     SamplingInstructions instructions = SamplingInstructions::Best;
 
     // Row `row` of the rectangle (from its top): the turned row it shows (from the bottom),
@@ -65,6 +113,9 @@ struct StretchedTurn::Impl {
         return static_cast<int32_t>(std::clamp<int64_t>(first - left, 0, static_cast<int64_t>(turnedColumn.size())));
     }
     RowSpan SpanOf(int32_t row) const {
+        if (deviceCentres) {
+            return DeviceSpanOf(row);
+        }
         RowSpan span;
         span.row = plan.outHeight - 1 - (part.Top + NearestIndex(row, part.Height(), destHeight));
         if (span.row == lastSpan.row) {
@@ -80,6 +131,28 @@ struct StretchedTurn::Impl {
         const int64_t y = int64_t{span.row} + plan.firstY;
         span.u = static_cast<uint32_t>(-y * plan.sin16);
         span.v = static_cast<uint32_t>(y * plan.cos16);
+        lastSpan = span;
+        return span;
+    }
+    // With DeviceCentres a row is its own (span.row is the destination row); the window
+    // columns in the picture are one range, as each sum is monotone along the row.
+    RowSpan DeviceSpanOf(int32_t row) const {
+        if (row == lastSpan.row) {
+            return lastSpan;
+        }
+        RowSpan span;
+        span.row = row;
+        const auto [rowU, rowV] = RowTerms(row);
+        const int32_t w = static_cast<int32_t>(turnedColumn.size());
+        const int64_t W = plan.sourceWidth, H = plan.sourceHeight;
+        const auto byU = WhereBetween(w, plan.cos16 >= 0, -(W / 2), W - W / 2,
+                                      [&](int32_t k) { return (wideU[static_cast<std::size_t>(k)] + rowU) >> 16; });
+        const auto byV = WhereBetween(w, plan.sin16 >= 0, -(H / 2), H - H / 2,
+                                      [&](int32_t k) { return (wideV[static_cast<std::size_t>(k)] + rowV) >> 16; });
+        span.begin = std::max(byU.first, byV.first);
+        span.end = std::max(span.begin, std::min(byU.second, byV.second));
+        span.u = static_cast<uint32_t>(rowU);
+        span.v = static_cast<uint32_t>(rowV);
         lastSpan = span;
         return span;
     }
@@ -123,16 +196,26 @@ StretchedTurn::StretchedTurn(const PixelBuffer32& source, long double angleDegre
     impl->turnedColumn.resize(static_cast<std::size_t>(w));
     impl->columnU.resize(static_cast<std::size_t>(w));
     impl->columnV.resize(static_cast<std::size_t>(w));
+    impl->deviceCentres = target.sampling == StretchSampling::DeviceCentres;
+    if (impl->deviceCentres) {
+        impl->wideU.reserve(static_cast<std::size_t>(w));
+        impl->wideV.reserve(static_cast<std::size_t>(w));
+    }
     for (int32_t k = 0; k < w; ++k) {
         const int32_t tc = part.Left + NearestIndex(window.Left + k, part.Width(), target.destWidth);
         const int64_t x = int64_t{tc} + plan.firstX;
+        const auto [u, v] = impl->deviceCentres ? impl->ColumnTerms(k) : std::pair{x * plan.cos16, x * plan.sin16};
         impl->turnedColumn[static_cast<std::size_t>(k)] = tc;
-        impl->columnU[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.cos16);
-        impl->columnV[static_cast<std::size_t>(k)] = static_cast<uint32_t>(x * plan.sin16);
+        impl->columnU[static_cast<std::size_t>(k)] = static_cast<uint32_t>(u);
+        impl->columnV[static_cast<std::size_t>(k)] = static_cast<uint32_t>(v);
+        if (impl->deviceCentres) {
+            impl->wideU.push_back(u);
+            impl->wideV.push_back(v);
+        }
     }
     impl->centre = kernel::TurningPoint(plan);
     impl->sampler = ChooseSampler(instructions);
-    impl->unscaledColumns = target.destWidth == part.Width();
+    impl->unscaledColumns = !impl->deviceCentres && target.destWidth == part.Width();
     impl->instructions = instructions;
     impl_ = std::move(impl);
     columns_ = {window.Left, 0, window.Right, target.destHeight};
@@ -160,6 +243,9 @@ std::pair<int32_t, int32_t> StretchedTurn::PictureColumns(int32_t row) const {
 }
 
 int32_t StretchedTurn::TurnedRowOf(int32_t row) const {
+    if (impl_ && impl_->deviceCentres) {
+        return row;
+    }
     return impl_ ? impl_->part.Top + NearestIndex(row, impl_->part.Height(), impl_->destHeight) : -1;
 }
 

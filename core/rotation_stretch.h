@@ -23,17 +23,37 @@ inline int32_t NearestIndex(int64_t i, int64_t n, int64_t d) { return static_cas
 // from its top-left corner) that is stretched: all of it when empty, else a rectangle within it
 // that the picture covers wholly, such as CropRect gives; the turned column and row numbers
 // below then count from the part's corner and NW x NH are its size.
+//
+// sampling says how a destination pixel finds its picture pixel. TurnedPixels: it shows the
+// turned picture's pixel under its centre, as stretching RotatePixels's result would (below).
+// DeviceCentres, for destination pixels finer than the turned picture's (a screen of device
+// pixel ratio d != 1): it shows the picture pixel nearest its own centre, turned by the same
+// 16.16 factors. Column i lies at the turned column X = part.Left + (2i + 1) NW / (2 destWidth)
+// - 1/2 and row j at the turned row Y = part.Top + (2j + 1) NH / (2 destHeight) - 1/2 from the
+// top (fractions; NW x NH the part's size); with x = X + firstX and y = (turned height - 1 - Y)
+// + firstY as in RotatePixels, each product with C and S floored to a whole 1/65536,
+// u = (floor(x C) + floor(-y S) + 32768) >> 16 and v = (floor(x S) + floor(y C) + 32768) >> 16,
+// and the pixel is source pixel (u + W/2, v + H/2) or fill. The half rounds where RotatePixels
+// floors: a turned pixel's centre lands on a picture pixel's corner by its rule, so device
+// pixels a quarter pixel either side of it would take two picture pixels even at angle 0. At
+// whole quarter turns both rules show the same pixels (up to rows or columns that fall exactly
+// half way between two); a part cropped by the exact rule may sample beyond the picture at its
+// edges by this one.
+enum class StretchSampling { TurnedPixels, DeviceCentres };
+
 struct StretchTarget {
     int32_t destWidth = 0;
     int32_t destHeight = 0;
     TRect window;
     TRect part{};
+    StretchSampling sampling = StretchSampling::TurnedPixels;
 };
 
 // Writes into out, bottom row first, the pixels that a nearest-pixel stretch of
 // RotatePixels(source, angleDegrees, fill) (NW x NH) into the destination rectangle shows in
 // the window: destination column i shows turned column floor((2i + 1) * NW / (2 * destWidth))
-// and row j (from the top) the turned row floor((2j + 1) * NH / (2 * destHeight)) from the top.
+// and row j (from the top) the turned row floor((2j + 1) * NH / (2 * destHeight)) from the top
+// (or, with DeviceCentres, the picture pixel under each pixel's centre, as StretchTarget says).
 // Every pixel is a whole copy of a source pixel or fill, bit for bit as the two steps give it,
 // but the turned picture is never made and the source is read in place. out takes the
 // window's size (clipped to the rectangle) and keeps its memory when that is large enough;
@@ -72,7 +92,8 @@ public:
     // row shows none.
     std::pair<int32_t, int32_t> PictureColumns(int32_t row) const;
     // The turned row that destination row `row` shows: rows that show the same one (an
-    // enlarged picture) hold the same pixels in the columns they share.
+    // enlarged picture) hold the same pixels in the columns they share. With DeviceCentres
+    // every row samples on its own: the row itself.
     int32_t TurnedRowOf(int32_t row) const;
 
 private:

@@ -1,12 +1,16 @@
 #pragma once
-// The turned picture on a screen of device pixel ratio d, worked out plainly: the reference
-// turn stretched by nearest pixel into the destination rectangle scaled to device pixels
-// (each edge to floor(x * d + 0.5)), an opaque picture clipped to the outline made for that
-// rectangle, a transparent one without its fill-coloured pixels.
+// The turned picture on a screen of device pixel ratio d, worked out plainly, in the
+// destination rectangle scaled to device pixels (each edge to floor(x * d + 0.5)): at ratio 1
+// the reference turn stretched by nearest pixel; at any other ratio each device pixel takes
+// the picture pixel under its own centre by the turn's 16.16 rule (reference::
+// DeviceCentresWindow), so rims and pixel edges step in single device pixels. An opaque
+// picture shows only the pixels whose sample falls inside it, a transparent one loses its
+// fill-coloured pixels.
 
 #include <QImage>
 
 #include <cmath>
+#include <utility>
 
 #include "control/swivex.h"
 #include "core/placement.h"
@@ -25,6 +29,26 @@ inline TRect RatioRect(const TRect& r, double d) {
     return {RatioEdge(r.Left, d), RatioEdge(r.Top, d), RatioEdge(r.Right, d), RatioEdge(r.Bottom, d)};
 }
 
+// The nearest turn of source by angle (its part, or all of it) in the window of a destination
+// rectangle of dest pixels, at ratio d, by the rule above.
+inline PixelBuffer32 NearestWindowAtRatio(const PixelBuffer32& source, long double angle, uint32_t fill, TSize dest,
+                                          const TRect& window, double d, const TRect& part = {}) {
+    if (d != 1.0) {
+        return reference::DeviceCentresWindow(source, angle, fill, dest.Width, dest.Height, window, part);
+    }
+    PixelBuffer32 turned = reference::RotatePixels(source, angle, fill);
+    if (!part.Empty()) {
+        PixelBuffer32 cropped{part.Width(), part.Height(), AllocatePixels(part.Width(), part.Height())};
+        for (int32_t y = 0; y < part.Height(); ++y) {
+            for (int32_t x = 0; x < part.Width(); ++x) {
+                cropped.at(x, part.Height() - 1 - y) = turned.at(part.Left + x, turned.height - 1 - (part.Top + y));
+            }
+        }
+        turned = std::move(cropped);
+    }
+    return reference::StretchWindow(turned, dest.Width, dest.Height, window);
+}
+
 // What s shows at ratio d on its parent's surface of deviceSize pixels: the picture's
 // pixels opaque, everything else see-through (0).
 inline QImage ExpectedDevicePixels(TSwivex& s, double d, QSize deviceSize) {
@@ -33,15 +57,15 @@ inline QImage ExpectedDevicePixels(TSwivex& s, double d, QSize deviceSize) {
     const TBitmap* source = s.SourceBitmap();
     if (!source || source->Empty()) return image;
     const uint32_t fill = FillPixelOf(source->TransparentColor() & ~kPaletteRelative);
-    const PixelBuffer32 turned = reference::RotatePixels(source->Pixels(), s.Angle(), fill);
     const TRect dest = RatioRect(s.GetDestRect().Moved(s.Left(), s.Top()), d);
     const TRect bounds = RatioRect({s.Left(), s.Top(), s.Left() + s.Width(), s.Top() + s.Height()}, d);
     const TRect window = dest.Intersected(bounds).Moved(-dest.Left, -dest.Top);
-    const PixelBuffer32 shown = reference::StretchWindow(turned, dest.Width(), dest.Height(), window);
+    const TSize size{dest.Width(), dest.Height()};
+    const PixelBuffer32 shown = NearestWindowAtRatio(source->Pixels(), s.Angle(), fill, size, window, d);
 
     // An opaque picture shows exactly the pixels whose sample falls inside it.
-    const PixelBuffer32 inside = reference::StretchWindow(
-        reference::TurnedInside(source->Width(), source->Height(), s.Angle()), dest.Width(), dest.Height(), window);
+    PixelBuffer32 ones{source->Width(), source->Height(), AllocatePixels(source->Width(), source->Height(), 1u)};
+    const PixelBuffer32 inside = NearestWindowAtRatio(ones, s.Angle(), 0u, size, window, d);
 
     for (int32_t j = 0; j < shown.height; ++j) {
         for (int32_t i = 0; i < shown.width; ++i) {

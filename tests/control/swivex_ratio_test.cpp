@@ -72,6 +72,40 @@ TEST(SwivexAtRatio, PaintsTheExactRuleAtDeviceSize) {
     }
 }
 
+// Nearest, a picture shown at its own size at ratio 2 or 3: made at device resolution, its rim
+// and its pixels' edges step in single device pixels, where the logical turn enlarged would
+// make every aligned d x d block one colour.
+TEST(SwivexAtRatio, NearestStepsInSingleDevicePixels) {
+    for (const int d : {2, 3}) {
+        for (const bool transparent : {false, true}) {
+            Surface parent(150, 150);
+            TSwivex s(nullptr);
+            s.SetParent(&parent);
+            s.SetBounds(0, 0, 150, 150);
+            const auto bitmap = Pattern(60, 40);
+            ShowGraphic(s, *bitmap);
+            s.SetTransparent(transparent);
+            s.SetAngle(30);
+            const QImage painted = PaintAtRatio(parent, d).convertToFormat(QImage::Format_RGB32);
+            int mixed = 0, blocks = 0;
+            for (int y = 0; y + d <= painted.height(); y += d) {
+                for (int x = 0; x + d <= painted.width(); x += d) {
+                    bool uniform = true;
+                    for (int j = 0; j < d; ++j) {
+                        for (int i = 0; i < d; ++i) uniform = uniform && painted.pixel(x + i, y + j) == painted.pixel(x, y);
+                    }
+                    mixed += !uniform;
+                    ++blocks;
+                }
+            }
+            // A turned picture's pixel edges cross most blocks that it covers (about 60 x 40 x 1.15 of them).
+            EXPECT_GT(mixed, 1500) << "ratio " << d << (transparent ? ", transparent" : "") << ": " << mixed << " of "
+                                   << blocks << " blocks mixed";
+            s.SetParent(nullptr);
+        }
+    }
+}
+
 // Between an opaque picture and its clip there is neither a seam of fill colour nor a gap of
 // background: for a one-colour picture whose fill is another colour, every device pixel well
 // inside the ideal turned rectangle shows the picture and every one well outside shows the

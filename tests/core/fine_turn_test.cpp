@@ -1,12 +1,17 @@
 // The full-size turn for export: exact at quarter turns, blended in linear light, an
-// anti-aliased rim with see-through corners, and the same pixels for a part or any number of
-// threads.
+// anti-aliased rim with see-through corners, the same pixels for a part or any number of
+// threads, and the fast path against the plain transcription on seeded random cases (set
+// SWIVEX_SEED to replay a failure).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "core/fine_turn.h"
 #include "core/rotation.h"
+#include "tests/core/instruction_sets.h"
+#include "tests/core/random_cases.h"
+#include "tests/core/reference_fine_turn.h"
 
 namespace swivex {
 namespace {
@@ -113,6 +118,57 @@ TEST(FineTurn, APartAndAnyThreadsGiveTheSamePixels) {
     for (int32_t y = 0; y < part.height; ++y) {
         for (int32_t x = 0; x < part.width; ++x) {
             ASSERT_EQ(part.at(x, part.height - 1 - y), whole.at(area.Left + x, whole.height - 1 - (area.Top + y)));
+        }
+    }
+}
+
+// The filter has an AVX2 path and the portable one; Best is the first.
+constexpr test::InstructionSet kFineInstructionSets[] = {
+    {"avx2", SamplingInstructions::Best, kernel::HasAvx2},
+    {"portable", SamplingInstructions::Portable, test::Always},
+};
+
+class FineTurnOn : public test::EachInstructionSet {};
+
+INSTANTIATE_TEST_SUITE_P(InstructionSets, FineTurnOn, ::testing::ValuesIn(kFineInstructionSets),
+                         test::InstructionSetName);
+
+// Pictures from one pixel to several tiles, any angle, with alpha or without, with the rim or
+// without, the whole turn, a part of it, or a canvas larger or smaller than the turn: every
+// pixel as the plain transcription makes it.
+TEST_P(FineTurnOn, MatchesTheReferenceOnRandomCases) {
+    const uint64_t seed = test::TestSeed();
+    SCOPED_TRACE(testing::Message() << "SWIVEX_SEED=" << seed);
+    std::mt19937_64 rng(seed);
+    for (int n = 0; n < 60; ++n) {
+        const bool large = n % 10 == 0;
+        const int32_t w = test::Between(rng, 1, large ? 300 : 24), h = test::Between(rng, 1, large ? 200 : 24);
+        const PixelBuffer32 picture = test::RandomPicture(rng, w, h);
+        const long double angle = std::uniform_real_distribution<double>(-400, 400)(rng);
+        FineTurnOptions options;
+        options.hasAlpha = rng() % 2;
+        options.rim = rng() % 4 != 0;
+        options.threads = test::Between(rng, 1, 3);
+        options.instructions = Instructions();
+        TSize size = FineTurnSize(w, h, angle);
+        if (rng() % 4 == 0) {
+            size = {test::Between(rng, 1, w + 40), test::Between(rng, 1, h + 40)};
+            options.canvas = size;
+        }
+        if (rng() % 3 == 0 && size.Width > 0 && size.Height > 0) {
+            const int32_t left = test::Between(rng, 0, size.Width - 1), top = test::Between(rng, 0, size.Height - 1);
+            options.area = TRect{left, top, test::Between(rng, left + 1, size.Width), test::Between(rng, top + 1, size.Height)};
+        }
+        SCOPED_TRACE(testing::Message() << "case " << n << ": " << w << " x " << h << " at "
+                                        << static_cast<double>(angle) << (options.hasAlpha ? ", alpha" : "")
+                                        << (options.rim ? ", rim" : "") << (options.canvas ? ", canvas" : "")
+                                        << (options.area ? ", part" : ""));
+        const PixelBuffer32 fast = FineTurn(picture, angle, options);
+        const PixelBuffer32 plain = test::ReferenceFineTurn(picture, angle, options);
+        ASSERT_EQ(fast.width, plain.width);
+        ASSERT_EQ(fast.height, plain.height);
+        for (std::size_t i = 0; i < fast.pixels.size(); ++i) {
+            ASSERT_EQ(fast.pixels[i], plain.pixels[i]) << "pixel " << i;
         }
     }
 }

@@ -93,4 +93,49 @@ inline PixelBuffer32 StretchWindow(const PixelBuffer32& turned, int32_t destWidt
     return result;
 }
 
+// The window of the turn sampled at the destination pixels' own centres
+// (StretchSampling::DeviceCentres), written out from the rule: pixel (i, j) of a destWidth x
+// destHeight rectangle lies at the fractional turned position X = part.Left + (2i + 1) NW /
+// (2 destWidth) - 1/2, Y = part.Top + (2j + 1) NH / (2 destHeight) - 1/2 (NW x NH: the part, or
+// the whole turn when part is empty); x = X - (turned width - 1 - hx) and y = hy - Y; u =
+// (floor(x C) + floor(-y S) + 32768) >> 16, v = (floor(x S) + floor(y C) + 32768) >> 16; the
+// source pixel (u + W/2, v + H/2) or fill. Exact: every product is taken over the common
+// denominator in 128 bits.
+inline PixelBuffer32 DeviceCentresWindow(const PixelBuffer32& source, long double angle, uint32_t fill,
+                                         int32_t destWidth, int32_t destHeight, TRect window, TRect part = {}) {
+    using Wide = __int128;
+    const auto floorDiv = [](Wide a, Wide b) { return static_cast<int64_t>(a / b - ((a % b != 0) && ((a < 0) != (b < 0)))); };
+    const FixedRotation f = ComputeFixedRotation(angle);
+    const int64_t S = f.sin16, C = f.cos16;
+    const int64_t W = source.width, H = source.height;
+    const int64_t nw = ((S < 0 ? -S : S) * H + (C < 0 ? -C : C) * W) >> 16;
+    const int64_t nh = ((S < 0 ? -S : S) * W + (C < 0 ? -C : C) * H) >> 16;
+    window = window.Intersected({0, 0, destWidth, destHeight});
+    if (nw == 0 || nh == 0 || window.Empty()) {
+        return {};
+    }
+    const CentreOffsets centre = Centre(static_cast<int32_t>(nw), static_cast<int32_t>(nh), f.normalizedDegrees);
+    if (part.Empty()) {
+        part = {0, 0, static_cast<int32_t>(nw), static_cast<int32_t>(nh)};
+    }
+    PixelBuffer32 result;
+    result.width = window.Width();
+    result.height = window.Height();
+    result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
+    const Wide dw = destWidth, dh = destHeight;
+    for (int64_t j = window.Top; j < window.Bottom; ++j) {
+        // y = hy - Y and x = X - (NW - 1 - hx), each times twice the rectangle's side.
+        const Wide y2 = 2 * dh * centre.hy - (2 * dh * part.Top + (2 * j + 1) * part.Height() - dh);
+        for (int64_t i = window.Left; i < window.Right; ++i) {
+            const Wide x2 = 2 * dw * part.Left + (2 * i + 1) * part.Width() - dw - 2 * dw * (nw - 1 - centre.hx);
+            const int64_t u = (floorDiv(x2 * C, 2 * dw) + floorDiv(-y2 * S, 2 * dh) + 32768) >> 16;
+            const int64_t v = (floorDiv(x2 * S, 2 * dw) + floorDiv(y2 * C, 2 * dh) + 32768) >> 16;
+            const int64_t sx = u + W / 2, sy = v + H / 2;
+            result.at(static_cast<int32_t>(i - window.Left), static_cast<int32_t>(window.Bottom - 1 - j)) =
+                (sx >= 0 && sx < W && sy >= 0 && sy < H) ? source.pixels[static_cast<size_t>(sy * W + sx)] : fill;
+        }
+    }
+    return result;
+}
+
 } // namespace swivex::reference

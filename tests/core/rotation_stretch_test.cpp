@@ -10,6 +10,7 @@
 #include <vector>
 #include <algorithm>
 
+#include "core/crop.h"
 #include "core/rotation_stretch.h"
 #include "tests/core/instruction_sets.h"
 #include "tests/core/random_cases.h"
@@ -229,6 +230,101 @@ TEST_P(RotateStretchedOn, MatchesTheTurnThenTheStretchOnALargePicture) {
         PixelBuffer32 got;
         RotateStretched(source, angle, 0x12345678, target, got, Instructions());
         EXPECT_EQ(got, want) << static_cast<double>(angle);
+    }
+}
+
+// DeviceCentres (a screen of device pixel ratio other than 1): each destination pixel takes
+// the picture pixel nearest its own centre, against the rule written out; at whole quarter
+// turns and whole ratios, the turn itself enlarged. Cropped parts too.
+TEST_P(RotateStretchedOn, DeviceCentresMatchTheRuleOnRandomCases) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    PixelBuffer32 out;
+    int failures = 0;
+    for (int i = 0; i < 1500 && failures < 5; ++i) {
+        const int32_t width = Between(rng, 0, rng() % 4 == 0 ? 300 : 40);
+        const int32_t height = Between(rng, 0, rng() % 4 == 0 ? 300 : 40);
+        const long double angle = RandomAngle(rng);
+        const uint32_t fill = static_cast<uint32_t>(rng());
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        StretchTarget target;
+        target.sampling = StretchSampling::DeviceCentres;
+        if (rng() % 3 == 0) target.part = CropRect(width, height, angle);
+        const FixedRotation f = ComputeFixedRotation(angle);
+        const RotatedSize turned = ComputeRotatedSize(width, height, f.sin16, f.cos16);
+        const TSize shown = target.part.Empty() ? TSize{turned.width, turned.height}
+                                                : TSize{target.part.Width(), target.part.Height()};
+        // Mostly the ratios of screens (the part's own size at 1, 1.25, 1.5, 2, 3), else any.
+        const double ratios[] = {1, 1.25, 1.5, 2, 3};
+        const double d = ratios[rng() % 5];
+        const bool anySize = rng() % 4 == 0 || shown.Width == 0 || shown.Height == 0;
+        target.destWidth = anySize ? Between(rng, 1, 400) : static_cast<int32_t>(std::floor(shown.Width * d + 0.5));
+        target.destHeight = anySize ? Between(rng, 1, 400) : static_cast<int32_t>(std::floor(shown.Height * d + 0.5));
+        const int32_t l = Between(rng, -30, target.destWidth), t = Between(rng, -30, target.destHeight);
+        target.window = {l, t, l + Between(rng, 0, target.destWidth + 40), t + Between(rng, 0, target.destHeight + 40)};
+        const PixelBuffer32 want = reference::DeviceCentresWindow(source, angle, fill, target.destWidth,
+                                                                  target.destHeight, target.window, target.part);
+        RotateStretched(source, angle, fill, target, out, Instructions());
+        bool same = out == want;
+        const bool quarter = f.sin16 == 0 || f.cos16 == 0;
+        if (same && !anySize && d == std::floor(d) && quarter && target.part.Empty()) {
+            same = out == reference::StretchWindow(reference::RotatePixels(source, angle, fill), target.destWidth,
+                                                   target.destHeight, target.window);
+        }
+        if (!same) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ": " << width << " x " << height << " at " << static_cast<double>(angle)
+                          << " into " << target.destWidth << " x " << target.destHeight
+                          << (target.part.Empty() ? "" : ", cropped") << ": got " << out.width << " x " << out.height
+                          << ", want " << want.width << " x " << want.height;
+        }
+    }
+}
+
+// With DeviceCentres, runs written one by one (the run writer too) and the columns that show
+// the picture: exactly the pixels whose sample falls inside it.
+TEST_P(RotateStretchedOn, DeviceCentresRunsAndPictureColumnsMatchTheRule) {
+    const uint64_t seed = TestSeed();
+    SCOPED_TRACE("SWIVEX_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    int failures = 0;
+    for (int i = 0; i < 300 && failures < 5; ++i) {
+        const int32_t width = Between(rng, 1, 40), height = Between(rng, 1, 40);
+        const long double angle = RandomAngle(rng);
+        const PixelBuffer32 source = RandomPicture(rng, width, height);
+        PixelBuffer32 ones = source;
+        std::fill(ones.pixels.begin(), ones.pixels.end(), 1u);
+        StretchTarget target;
+        target.sampling = StretchSampling::DeviceCentres;
+        target.destWidth = Between(rng, 1, 120);
+        target.destHeight = Between(rng, 1, 120);
+        target.window = {0, 0, target.destWidth, target.destHeight};
+        const StretchedTurn turn(source, angle, 0x00ABCDEFu, target, Instructions());
+        const StretchedTurn inside(ones, angle, 0, target, Instructions());
+        if (turn.Empty()) continue;
+        const PixelBuffer32 whole = reference::DeviceCentresWindow(source, angle, 0x00ABCDEFu, target.destWidth,
+                                                                   target.destHeight, target.window);
+        const PixelBuffer32 where = reference::DeviceCentresWindow(ones, angle, 0, target.destWidth,
+                                                                   target.destHeight, target.window);
+        std::vector<uint32_t> line(static_cast<std::size_t>(target.destWidth));
+        StretchedRunWriter writer(turn);
+        for (int32_t row = 0; row < target.destHeight && failures < 5; ++row) {
+            const int32_t a = Between(rng, 0, target.destWidth - 1), b = Between(rng, a + 1, target.destWidth);
+            writer.Write(row, a, b, line.data());
+            const std::size_t at = static_cast<std::size_t>(whole.height - 1 - row) * whole.width;
+            const auto [first, second] = inside.PictureColumns(row);
+            bool same = std::equal(line.begin(), line.begin() + (b - a), whole.pixels.begin() + at + a);
+            for (int32_t c = 0; c < target.destWidth; ++c) {
+                same = same && (where.pixels[at + c] == 1) == (c >= first && c < second);
+            }
+            if (!same) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << ", row " << row << ": " << width << " x " << height << " at "
+                              << static_cast<double>(angle) << " into " << target.destWidth << " x "
+                              << target.destHeight;
+            }
+        }
     }
 }
 
