@@ -24,7 +24,8 @@ std::optional<TurnAbout> TurnOf(const ShownTurn& view) {
     }
     TurnAbout t;
     t.f = ComputeFixedRotation(view.frame.angleDegrees);
-    const CentreOffsets centre = RotatedCentre(view.frame.turnedWidth, view.frame.turnedHeight, t.f.normalizedDegrees);
+    const CentreOffsets centre =
+        RotatedCentre(view.frame.turnedWidth, view.frame.turnedHeight, t.f.normalizedDegrees);
     t.turned = {static_cast<long double>(centre.hx), static_cast<long double>(centre.hy)};
     t.picture = {static_cast<long double>(view.frame.pictureWidth / 2),
                  static_cast<long double>(view.frame.pictureHeight / 2)};
@@ -39,8 +40,10 @@ std::optional<PointF> PicturePointOf(const ShownTurn& view, PointF control) {
         return std::nullopt;
     }
     // The stretch: dest's width shows shown's width (nearest-pixel stretch, RotateStretched).
-    const long double tx = view.shown.Left + (control.x - view.dest.Left) * view.shown.Width() / view.dest.Width();
-    const long double ty = view.shown.Top + (control.y - view.dest.Top) * view.shown.Height() / view.dest.Height();
+    const long double tx =
+        view.shown.Left + (control.x - view.dest.Left) * view.shown.Width() / view.dest.Width();
+    const long double ty =
+        view.shown.Top + (control.y - view.dest.Top) * view.shown.Height() / view.dest.Height();
     // MapToRotated's rotation [c -s; s c] undone by its transpose.
     const long double dx = tx - t->turned.x;
     const long double dy = ty - t->turned.y;
@@ -69,14 +72,16 @@ std::optional<Straightening> StraightenedAngle(PointF a, PointF b, long double c
     }
     // The line's direction as shown, counter-clockwise from the right (y grows downwards),
     // taken into (-90, 90]: a line has no way along it.
-    long double shown = std::remainder(std::atan2(-dy, dx) * kDegreesPerRadian + currentDegrees, 180.0L);
+    long double shown =
+        std::remainder(std::atan2(-dy, dx) * kDegreesPerRadian + currentDegrees, 180.0L);
     if (shown <= -90) {
         shown += 180;
     }
     if (std::fabs(shown) <= 45) {
         return Straightening{currentDegrees - shown, StraightLine::Level};
     }
-    return Straightening{currentDegrees + (shown > 0 ? 90 - shown : -90 - shown), StraightLine::Upright};
+    return Straightening{currentDegrees + (shown > 0 ? 90 - shown : -90 - shown),
+                         StraightLine::Upright};
 }
 
 } // namespace swivex

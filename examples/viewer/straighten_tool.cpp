@@ -14,7 +14,7 @@
 
 // The line and its turn drawn over the picture; it lets the mouse through to the widget.
 class StraightenOverlay : public QWidget {
-public:
+  public:
     explicit StraightenOverlay(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -30,7 +30,7 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -57,7 +57,7 @@ protected:
         painter.drawText(box, Qt::AlignCenter, label_);
     }
 
-private:
+  private:
     QPointF from_, to_;
     QString label_;
 };
@@ -66,8 +66,10 @@ QString SignedDegrees(long double degrees, int decimals) {
     const double shown = static_cast<double>(degrees);
     const QString number = QLocale().toString(std::fabs(shown), 'f', decimals);
     const bool zero = number == QLocale().toString(0.0, 'f', decimals);
-    return (zero ? QString() : shown > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + number +
-           QStringLiteral("\u00B0");
+    return (zero        ? QString()
+            : shown > 0 ? QStringLiteral("+")
+                        : QStringLiteral("\u2212")) +
+           number + QStringLiteral("\u00B0");
 }
 
 StraightenTool::StraightenTool(SwivexWidget* swivex)
@@ -83,7 +85,8 @@ void StraightenTool::setActive(bool on) {
     active_ = on;
     if (on) {
         swivex_->setCursor(Qt::CrossCursor);
-        emit hint(QStringLiteral("Straighten: drag along a line that should be level or upright; Esc leaves"));
+        emit hint(QStringLiteral(
+            "Straighten: drag along a line that should be level or upright; Esc leaves"));
     } else {
         swivex_->unsetCursor();
         emit hint(QString());
@@ -118,7 +121,8 @@ std::optional<StraightenTool::Proposal> StraightenTool::proposal(QPointF from, Q
     Proposal p;
     p.degrees = made->degrees;
     p.by = made->degrees - now;
-    p.text = (made->line == swivex::StraightLine::Level ? QStringLiteral("Level: ") : QStringLiteral("Upright: ")) +
+    p.text = (made->line == swivex::StraightLine::Level ? QStringLiteral("Level: ")
+                                                        : QStringLiteral("Upright: ")) +
              SignedDegrees(p.by, 1);
     return p;
 }
@@ -143,7 +147,8 @@ void StraightenTool::release() {
     start_.reset();
     overlay_->hide();
     if (!p) {
-        emit hint(QStringLiteral("Straighten: drag along a line that should be level or upright; Esc leaves"));
+        emit hint(QStringLiteral(
+            "Straighten: drag along a line that should be level or upright; Esc leaves"));
         return;
     }
     if (apply_) {

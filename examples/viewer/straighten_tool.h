@@ -18,7 +18,7 @@ class StraightenOverlay;
 class StraightenTool : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Shorter drags (logical pixels) are taken for a slip and change nothing.
     static constexpr double kShortestDrag = 8;
 
@@ -42,20 +42,20 @@ public:
     };
     std::optional<Proposal> proposal(QPointF from, QPointF to) const;
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void setActive(bool on);
     // Drops the line being drawn; the picture stays as it is.
     void cancel();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void activeChanged(bool on);
     // What to show in the status bar: how to use the tool, or the turn the line asks for.
     void hint(const QString& text);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void press(QPointF at);
     void move(QPointF at);
     void release();

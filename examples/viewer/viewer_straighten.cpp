@@ -19,14 +19,14 @@ namespace {
 // One turn to a new angle. Undone straight after, it gives the angle back exactly; after other
 // turns (slider, keys, wheel) it turns back by as much as it turned, keeping them.
 class AngleChange : public QUndoCommand {
-public:
+  public:
     AngleChange(SwivexWidget* swivex, long double to, const QString& what)
         : QUndoCommand(what), swivex_(swivex), from_(swivex->exactAngle()), to_(to) {}
 
     void redo() override { Turn(from_, to_); }
     void undo() override { Turn(to_, from_); }
 
-private:
+  private:
     void Turn(long double was, long double becomes) {
         const long double now = swivex_->exactAngle();
         swivex_->setExactAngle(now == was ? becomes : now + (becomes - was));
@@ -53,7 +53,8 @@ void ViewerWindow::addStraightenCommands(QMenu* editMenu, QMenu* turnMenu) {
     editMenu->addAction(redo);
 
     straighten_ = new StraightenTool(swivex_);
-    straighten_->setApply([this](long double degrees) { turnUndoably(degrees, QStringLiteral("Straighten")); });
+    straighten_->setApply(
+        [this](long double degrees) { turnUndoably(degrees, QStringLiteral("Straighten")); });
     connect(straighten_, &StraightenTool::hint, this, [this](const QString& text) {
         if (text.isEmpty()) {
             statusBar()->clearMessage();
@@ -64,14 +65,16 @@ void ViewerWindow::addStraightenCommands(QMenu* editMenu, QMenu* turnMenu) {
     QAction* tool = new QAction(QStringLiteral("&Straighten"), this);
     tool->setCheckable(true);
     tool->setShortcut(QKeySequence(Qt::Key_S));
-    tool->setToolTip(QStringLiteral("Drag along a line that should be level or upright, and the picture turns so "
-                                    "that it is (S; Esc leaves)"));
+    tool->setToolTip(QStringLiteral(
+        "Drag along a line that should be level or upright, and the picture turns so "
+        "that it is (S; Esc leaves)"));
     connect(tool, &QAction::toggled, straighten_, &StraightenTool::setActive);
     connect(straighten_, &StraightenTool::activeChanged, tool, &QAction::setChecked);
     QAction* levelAction = new QAction(QStringLiteral("&Level"), this);
     levelAction->setShortcut(QKeySequence(Qt::Key_L));
-    levelAction->setToolTip(QStringLiteral("Turn the picture so that its horizon is level and its walls upright, by "
-                                           "the angle its own edges suggest (L)"));
+    levelAction->setToolTip(
+        QStringLiteral("Turn the picture so that its horizon is level and its walls upright, by "
+                       "the angle its own edges suggest (L)"));
     connect(levelAction, &QAction::triggered, this, &ViewerWindow::level);
     turnMenu->addSeparator();
     turnMenu->addAction(tool);
@@ -103,18 +106,20 @@ void ViewerWindow::level() {
     const std::optional<double> lean = LevelAngleOf(picture);
     QGuiApplication::restoreOverrideCursor();
     if (!lean) {
-        statusBar()->showMessage(
-            QStringLiteral("Level: no straight edge stands out in this picture; the angle stays as it was"));
+        statusBar()->showMessage(QStringLiteral(
+            "Level: no straight edge stands out in this picture; the angle stays as it was"));
         return;
     }
     // The suggestion is for the picture upright; a picture shown a quarter turned keeps it.
     const long double now = swivex_->exactAngle();
     const long double to = *lean + 90 * std::nearbyint((now - *lean) / 90);
     if (to == now) {
-        statusBar()->showMessage(QStringLiteral("Level: already level (%1)").arg(SignedDegrees(*lean, 2)));
+        statusBar()->showMessage(
+            QStringLiteral("Level: already level (%1)").arg(SignedDegrees(*lean, 2)));
         return;
     }
     turnUndoably(to, QStringLiteral("Level"));
     statusBar()->showMessage(
-        QStringLiteral("Level: turned by %1, as the picture's own edges suggest").arg(SignedDegrees(to - now, 2)));
+        QStringLiteral("Level: turned by %1, as the picture's own edges suggest")
+            .arg(SignedDegrees(to - now, 2)));
 }

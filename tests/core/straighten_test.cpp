@@ -15,7 +15,8 @@ namespace swivex {
 namespace {
 
 TEST(StraightenedAngle, LevelsNearHorizontalLinesAndStandsUpTheRest) {
-    const long double lean = std::atan(0.1L) * 180 / std::numbers::pi_v<long double>; // 5.71 degrees
+    const long double lean =
+        std::atan(0.1L) * 180 / std::numbers::pi_v<long double>; // 5.71 degrees
     const struct {
         const char* what;
         PointF a, b;
@@ -23,18 +24,48 @@ TEST(StraightenedAngle, LevelsNearHorizontalLinesAndStandsUpTheRest) {
         StraightLine line;
     } cases[] = {
         {"level already", {0, 0}, {100, 0}, 0, 0, StraightLine::Level},
-        {"falling to the right: counter-clockwise", {0, 0}, {100, 10}, 0, lean, StraightLine::Level},
+        {"falling to the right: counter-clockwise",
+         {0, 0},
+         {100, 10},
+         0,
+         lean,
+         StraightLine::Level},
         {"the same line drawn back", {100, 10}, {0, 0}, 0, lean, StraightLine::Level},
         {"rising to the right: clockwise", {0, 10}, {100, 0}, 0, -lean, StraightLine::Level},
         {"steep, foot to the right: clockwise", {0, 0}, {10, 100}, 0, -lean, StraightLine::Upright},
-        {"steep, foot to the left: counter-clockwise", {10, 0}, {0, 100}, 0, lean, StraightLine::Upright},
+        {"steep, foot to the left: counter-clockwise",
+         {10, 0},
+         {0, 100},
+         0,
+         lean,
+         StraightLine::Upright},
         {"45 degrees rising is levelled", {0, 10}, {10, 0}, 0, -45, StraightLine::Level},
         {"45 degrees falling is levelled", {0, 0}, {10, 10}, 0, 45, StraightLine::Level},
         {"a level line of a picture shown at 30", {0, 0}, {100, 0}, 30, 0, StraightLine::Level},
-        {"an upright line of a picture shown at 80 is laid level", {0, 0}, {0, 100}, 80, 90, StraightLine::Level},
-        {"a level line shown at 725 keeps the whole turns", {0, 0}, {100, 0}, 725, 720, StraightLine::Level},
-        {"a level line shown at -100 stands up at -90", {0, 0}, {100, 0}, -100, -90, StraightLine::Upright},
-        {"a line of the picture falling by the lean, shown at 3", {0, 0}, {100, 10}, 3, lean, StraightLine::Level},
+        {"an upright line of a picture shown at 80 is laid level",
+         {0, 0},
+         {0, 100},
+         80,
+         90,
+         StraightLine::Level},
+        {"a level line shown at 725 keeps the whole turns",
+         {0, 0},
+         {100, 0},
+         725,
+         720,
+         StraightLine::Level},
+        {"a level line shown at -100 stands up at -90",
+         {0, 0},
+         {100, 0},
+         -100,
+         -90,
+         StraightLine::Upright},
+        {"a line of the picture falling by the lean, shown at 3",
+         {0, 0},
+         {100, 10},
+         3,
+         lean,
+         StraightLine::Level},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +102,8 @@ TEST(PicturePointOf, ALineDraggedOnTheControlTurnsByWhatItShowsAtAnyAngle) {
     const struct {
         long double screenDegrees; // the drag on the control, counter-clockwise from the right
         long double turn;          // what the picture should turn by
-    } drags[] = {{0, 0}, {4, -4}, {-12.5L, 12.5L}, {44, -44}, {46, 44}, {90, 0}, {-87, -3}, {170, 10}};
+    } drags[] = {{0, 0},   {4, -4}, {-12.5L, 12.5L}, {44, -44},
+                 {46, 44}, {90, 0}, {-87, -3},       {170, 10}};
     for (long double angle = -720; angle <= 720; angle += 7.3L) {
         for (bool crop : {false, true}) {
             const ShownTurn view = ViewOf(angle, crop, {0, 0, 1, 1});
@@ -87,30 +119,37 @@ TEST(PicturePointOf, ALineDraggedOnTheControlTurnsByWhatItShowsAtAnyAngle) {
                 // The whole pixels leave the two scales a little apart: so far the line may lean.
                 const long double tolerance =
                     std::fabs(std::log(static_cast<long double>(width) * view.shown.Height() /
-                                       (static_cast<long double>(height) * view.shown.Width()))) / degree;
+                                       (static_cast<long double>(height) * view.shown.Width()))) /
+                    degree;
                 // Stretched to a square: the drag's direction in the turned picture is another one.
                 ShownTurn squashed = view;
                 squashed.dest = {0, 0, 400, 400};
                 for (const auto& d : drags) {
-                    SCOPED_TRACE(::testing::Message() << "angle " << static_cast<double>(angle) << " crop " << crop
-                                                      << " scale " << scale << " drag " << static_cast<double>(d.screenDegrees));
+                    SCOPED_TRACE(::testing::Message()
+                                 << "angle " << static_cast<double>(angle) << " crop " << crop
+                                 << " scale " << scale << " drag "
+                                 << static_cast<double>(d.screenDegrees));
                     const PointF from{150, 120};
                     const PointF to{from.x + 100 * std::cos(d.screenDegrees * degree),
                                     from.y - 100 * std::sin(d.screenDegrees * degree)};
                     // Kept directions: the turn is the drag's own, within the shape's rounding.
                     const auto a = PicturePointOf(fitted, from), b = PicturePointOf(fitted, to);
                     ASSERT_TRUE(a && b);
-                    EXPECT_NEAR(static_cast<double>(StraightenedAngle(*a, *b, angle)->degrees - angle),
-                                static_cast<double>(d.turn), static_cast<double>(tolerance) + 1e-9);
+                    EXPECT_NEAR(
+                        static_cast<double>(StraightenedAngle(*a, *b, angle)->degrees - angle),
+                        static_cast<double>(d.turn), static_cast<double>(tolerance) + 1e-9);
                     // Squashed: the same drag measured in the turned picture's own pixels.
-                    const auto sa = PicturePointOf(squashed, from), sb = PicturePointOf(squashed, to);
+                    const auto sa = PicturePointOf(squashed, from),
+                               sb = PicturePointOf(squashed, to);
                     ASSERT_TRUE(sa && sb);
                     const long double tx = (to.x - from.x) * view.shown.Width() / 400;
                     const long double ty = (to.y - from.y) * view.shown.Height() / 400;
                     const long double turned = std::atan2(-ty, tx) / degree;
-                    const PointF ta{0, 0}, tb{std::cos(turned * degree), -std::sin(turned * degree)};
+                    const PointF ta{0, 0},
+                        tb{std::cos(turned * degree), -std::sin(turned * degree)};
                     EXPECT_NEAR(static_cast<double>(StraightenedAngle(*sa, *sb, angle)->degrees),
-                                static_cast<double>(StraightenedAngle(ta, tb, 0)->degrees + angle), 1e-9);
+                                static_cast<double>(StraightenedAngle(ta, tb, 0)->degrees + angle),
+                                1e-9);
                 }
             }
         }
@@ -132,7 +171,8 @@ TEST(PicturePointOf, MeetsTheOutlineAndControlPointOfAtEveryTenthDegree) {
         const std::array<TPoint, 4> outline = OutlinePoints(in);
         const PointF corners[] = {{0, 0}, {300, 0}, {300, 200}, {0, 200}};
         for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(::testing::Message() << "angle " << static_cast<double>(angle) << " corner " << i);
+            SCOPED_TRACE(::testing::Message()
+                         << "angle " << static_cast<double>(angle) << " corner " << i);
             const std::optional<PointF> shown = ControlPointOf(view, corners[i]);
             ASSERT_TRUE(shown);
             // MapToRotated rounds to a pixel of the turned picture, then the stretch rounds.
