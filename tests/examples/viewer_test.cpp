@@ -484,6 +484,11 @@ TEST_F(StraightenTest, ADragLevelsOrStandsUpItsLineAndUndoTakesItBack) {
         Drag(d.dx, d.dy, false);
         EXPECT_TRUE(Status().contains(QString::fromUtf8(d.shown))) << Status().toStdString();
         EXPECT_EQ(window.swivex()->angle(), 10.0) << "nothing turns before the release";
+        // The line is drawn over the picture, white on a dark edge, from the press to the pointer.
+        const QImage shown = window.swivex()->grab().toImage();
+        const QPoint middle(window.swivex()->width() / 2 + d.dx / 4, window.swivex()->height() / 2 + d.dy / 4);
+        const QRgb line = shown.pixel(middle);
+        EXPECT_GT(std::min({qRed(line), qGreen(line), qBlue(line)}), 235) << std::hex << line;
         QTest::mouseRelease(window.swivex(), Qt::LeftButton, Qt::NoModifier,
                             QPoint(window.swivex()->width() / 2 + d.dx, window.swivex()->height() / 2 + d.dy));
         // Whole pixels of the shown picture leave a little of its proportions to the rounding.
