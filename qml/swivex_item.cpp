@@ -48,6 +48,12 @@ int SwivexItem::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
 
 QStringList SwivexItem::pictureFileSuffixes() const { return swivex::PictureFileSuffixes(); }
 
+QImage SwivexItem::turnedPicture() {
+    QImage image;
+    Guarded([&] { image = parts_->host->TurnedImage(); });
+    return image;
+}
+
 void SwivexItem::setAngle(qreal degrees) { SetExactAngle(degrees); }
 
 void SwivexItem::SetExactAngle(long double degrees) {

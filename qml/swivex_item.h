@@ -16,6 +16,7 @@
 // status becomes Error and errorString carries the platform's message.
 
 #include <QColor>
+#include <QImage>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,11 @@ public:
     // The file name extensions source reads, without the dot ("jpg"), in the order an open
     // dialog lists them: one for each format the registry lists.
     Q_INVOKABLE QStringList pictureFileSuffixes() const;
+    // The picture turned by the angle at its full size as the item shows it (nearest, or
+    // smooth with smooth on; cropped with cropCorners), with the picture's alpha and
+    // see-through corners, as ARGB32: what a Save writes. Null without a picture, or when
+    // memory runs out (status Error says so).
+    Q_INVOKABLE QImage turnedPicture();
 
     void setSource(const QUrl& url);
     void setAngle(qreal degrees);

@@ -16,6 +16,7 @@
 #include "control/swivex_host.h"
 #include "control/turn_input.h"
 #include "core/device_pixels.h"
+#include "core/straighten.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -106,6 +107,24 @@ QImage SwivexWidget::turnedPicture() const {
     // Guarded signals errorOccurred, which changes nothing the caller can see of the widget.
     const_cast<SwivexWidget*>(this)->Guarded([&] { image = parts_->host->TurnedImage(); });
     return image;
+}
+
+std::optional<QPointF> SwivexWidget::picturePointAt(const QPointF& at) const {
+    swivex::TSwivex& control = parts_->Swivex();
+    const swivex::TGraphic* graphic = control.Picture().Graphic();
+    if (!graphic) {
+        return std::nullopt;
+    }
+    swivex::ShownTurn view;
+    view.frame = {control.Angle(), control.TurnedSize().width, control.TurnedSize().height, graphic->Width(),
+                  graphic->Height()};
+    view.shown = control.ShownPart();
+    view.dest = control.GetDestRect(); // a cached placement: nothing the caller sees changes
+    const std::optional<swivex::PointF> point = swivex::PicturePointOf(view, {at.x(), at.y()});
+    if (!point) {
+        return std::nullopt;
+    }
+    return QPointF(static_cast<qreal>(point->x), static_cast<qreal>(point->y));
 }
 
 QSize SwivexWidget::sizeHint() const {

@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -81,6 +82,10 @@ public:
     QImage turnedPicture() const;
     // The picture's diagonal in whole pixels; 0 without a picture.
     int diagonalSize() const;
+    // The point of the picture (its own pixels from its top-left corner, y downwards, not
+    // rounded) that the widget shows at `at` (logical pixels), through the turn and the
+    // placement in force; points off the picture map off it. Nothing when no picture shows.
+    std::optional<QPointF> picturePointAt(const QPointF& at) const;
     // The file loadPicture last read the picture from; empty for a picture set as an image.
     QString pictureFile() const;
 

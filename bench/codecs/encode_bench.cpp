@@ -1,8 +1,9 @@
 // Saving a 6000 x 4000 photo as PNG and as JPEG: our libpng and libjpeg encoders beside Qt's
 // image writer (what the viewer saved with before), both into memory, in the same run, with
 // the file sizes. Two photos: smooth gradients with grain (GrainPhoto, the harder one to
-// compress, as a camera's noise is) and gradients, sines and discs (SyntheticPhoto); each
-// opaque and with see-through corners, as a turned picture has them.
+// compress, as a camera's noise is), gradients, sines and discs (SyntheticPhoto) and smooth
+// light under independent noise (SensorNoisePhoto); each opaque and with see-through corners,
+// as a turned picture has them.
 //
 //   build/bench/codecs/encode_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -32,7 +33,9 @@ constexpr int kQuality = 92;
 // The photo top row first as turnedPicture gives it: ARGB32, straight alpha; with corners,
 // what lies outside the photo turned by 3 degrees (and shrunk to fit) is see-through.
 QImage Photo(int kind, bool corners) {
-    const PixelBuffer32 photo = kind == 0 ? bench::GrainPhoto(kWidth, kHeight) : bench::SyntheticPhoto(kWidth, kHeight);
+    const PixelBuffer32 photo = kind == 0   ? bench::GrainPhoto(kWidth, kHeight)
+                                : kind == 1 ? bench::SyntheticPhoto(kWidth, kHeight)
+                                            : bench::SensorNoisePhoto(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32);
     const double s = std::sin(3 * M_PI / 180), c = std::cos(3 * M_PI / 180);
     const double halfW = kWidth / 2.0 / (c + s * kHeight / kWidth), halfH = halfW * kHeight / kWidth;
@@ -49,8 +52,13 @@ QImage Photo(int kind, bool corners) {
 }
 
 const QImage& Picture(int kind, bool corners) {
-    static const QImage pictures[2][2] = {{Photo(0, false), Photo(0, true)}, {Photo(1, false), Photo(1, true)}};
-    return pictures[kind][corners ? 1 : 0];
+    // Made when first asked for: a run of one benchmark makes only its own.
+    static QImage pictures[3][2];
+    QImage& picture = pictures[kind][corners ? 1 : 0];
+    if (picture.isNull()) {
+        picture = Photo(kind, corners);
+    }
+    return picture;
 }
 
 PictureRows RowsOf(const QImage& image) {
@@ -122,8 +130,11 @@ void Closing(const bench::Results& results) {
          {{"PNG synthetic photo, opaque", "Qt ARGB32 (viewer)"}, {"BM_OurPng/1/0", "BM_QtPng/1/0"}},
          {{"PNG synthetic photo, opaque", "Qt RGB32"}, {"BM_OurPng/1/0", "BM_QtPngRgb/1/0"}},
          {{"PNG synthetic photo, corners", "Qt ARGB32 (viewer)"}, {"BM_OurPng/1/1", "BM_QtPng/1/1"}},
+         {{"PNG sensor noise, opaque", "Qt ARGB32 (viewer)"}, {"BM_OurPng/2/0", "BM_QtPng/2/0"}},
+         {{"PNG sensor noise, opaque", "Qt RGB32"}, {"BM_OurPng/2/0", "BM_QtPngRgb/2/0"}},
          {{"JPEG 92 grain photo", "Qt RGB32"}, {"BM_OurJpeg/0/0", "BM_QtJpeg/0/0"}},
-         {{"JPEG 92 synthetic photo", "Qt RGB32"}, {"BM_OurJpeg/1/0", "BM_QtJpeg/1/0"}}}};
+         {{"JPEG 92 synthetic photo", "Qt RGB32"}, {"BM_OurJpeg/1/0", "BM_QtJpeg/1/0"}},
+         {{"JPEG 92 sensor noise", "Qt RGB32"}, {"BM_OurJpeg/2/0", "BM_QtJpeg/2/0"}}}};
     std::printf("\nSaving beside Qt's image writer, into memory (real time, medians when repeated):\n");
     Print(table, results);
 }
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
     using namespace swivex;
     const auto add = [](const char* name, void (*fn)(benchmark::State&), bool corners) {
         auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
-        for (int kind : {0, 1}) {
+        for (int kind : {0, 1, 2}) {
             for (int c : corners ? std::vector<int>{0, 1} : std::vector<int>{0}) {
                 b->Args({kind, c});
             }

@@ -77,6 +77,29 @@ PixelBuffer32 GrainPhoto(int32_t width, int32_t height) {
     return px;
 }
 
+PixelBuffer32 SensorNoisePhoto(int32_t width, int32_t height) {
+    Random random{33};
+    PixelBuffer32 px = Unwritten(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const double u = double(x) / width, v = double(y) / height;
+            const double light[3] = {120 + 80 * u + 20 * std::sin(9 * v), 90 + 60 * v + 25 * std::sin(6 * u + 3 * v),
+                                     60 + 50 * (u + v)};
+            uint32_t pixel = 0;
+            for (int k = 0; k < 3; ++k) {
+                // Four uniform numbers summed: near enough a normal distribution, sd 3.
+                const uint64_t r = random.Next();
+                const double noise = (double(r & 0xFFFF) + double(r >> 16 & 0xFFFF) + double(r >> 32 & 0xFFFF) +
+                                      double(r >> 48)) / 65536.0 - 2.0;
+                const double level = std::clamp(std::round(light[k] + noise * 3 * std::sqrt(3.0)), 0.0, 255.0);
+                pixel = pixel << 8 | static_cast<uint32_t>(level);
+            }
+            px.at(x, y) = pixel;
+        }
+    }
+    return px;
+}
+
 PixelBuffer32 SyntheticPhoto(int32_t width, int32_t height) {
     Random random{22};
     const std::vector<Wave> waves = Waves(random, width);

@@ -12,6 +12,11 @@ namespace swivex::bench {
 // pixels repeats.
 PixelBuffer32 GrainPhoto(int32_t width, int32_t height);
 
+// A photo as a camera's sensor leaves it: smooth light with independent noise in every sample
+// (about 3 levels standard deviation), so that nothing repeats, across rows or along them.
+// GrainPhoto's grain is a hash of x * 7 + y * 13, whose runs recur for a deflate search to find.
+PixelBuffer32 SensorNoisePhoto(int32_t width, int32_t height);
+
 // A photo for measuring quality: gradients, sines from the picture's width down to about 2.2
 // pixels with amplitude falling slowly with frequency, hard-edged discs and a shadow edge.
 PixelBuffer32 SyntheticPhoto(int32_t width, int32_t height);

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Swivex
+import SwivexViewer
 
 ApplicationWindow {
     id: window
@@ -21,10 +22,33 @@ ApplicationWindow {
         onAccepted: picture.source = selectedFile
     }
 
+    FileDialog {
+        id: saveDialog
+        title: "Save the turned picture"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["PNG picture (*.png)", "JPEG picture (*.jpg *.jpeg)"]
+        defaultSuffix: "png"
+        // What the item shows, at full size: smooth or not, cropped or not, as switched.
+        onAccepted: Saver.save(picture.turnedPicture(), selectedFile)
+    }
+
+    Connections {
+        target: Saver
+        function onFinished(saved, message) { saveMessage.text = message }
+    }
+
     header: ToolBar {
         RowLayout {
             anchors.fill: parent
             Button { text: "Open…"; onClicked: openDialog.open() }
+            Button {
+                text: "Save…"
+                enabled: picture.status === SwivexItem.Ready && !Saver.busy
+                onClicked: saveDialog.open()
+                ToolTip.text: "Save the turned picture at full size as PNG or JPEG"
+                ToolTip.visible: hovered
+            }
+            BusyIndicator { running: Saver.busy; visible: running; Layout.preferredHeight: 24 }
             Label { text: "Angle" }
             Slider {
                 id: angleSlider
@@ -56,6 +80,7 @@ ApplicationWindow {
                 text: ["No picture", "Ready", "Loading…", "Error"][picture.status]
                       + (picture.status === SwivexItem.Ready ? " (diagonal " + picture.diagonalSize + " px)" : "")
             }
+            Label { id: saveMessage; Layout.maximumWidth: 180; wrapMode: Text.Wrap }
         }
 
         Rectangle {

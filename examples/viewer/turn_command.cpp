@@ -26,6 +26,8 @@ swivex::PixelBuffer32 PixelsOf(const QImage& image) {
 
 } // namespace
 
+std::optional<double> LevelAngleOf(const QImage& picture) { return swivex::LevelAngle(PixelsOf(picture)); }
+
 TurnOutcome RunTurn(const TurnRequest& request) {
     // Before the picture is read: a name that cannot be written costs no decoding.
     const QByteArray format = SaveFormatOf(request.output);
@@ -41,7 +43,7 @@ TurnOutcome RunTurn(const TurnRequest& request) {
     long double degrees = request.degrees;
     TurnOutcome done;
     if (request.level) {
-        const std::optional<double> level = swivex::LevelAngle(PixelsOf(swivex.picture()));
+        const std::optional<double> level = LevelAngleOf(swivex.picture());
         if (!level) {
             return Failed(QStringLiteral("cannot level %1: no straight edge in it stands out").arg(request.input));
         }

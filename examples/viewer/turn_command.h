@@ -2,7 +2,10 @@
 // swivex-viewer --turn: a picture read, turned as the widget shows it at full size, and
 // written, with no window (a QApplication on any platform, offscreen will do).
 
+#include <QImage>
 #include <QString>
+
+#include <optional>
 
 #include "viewer_options.h"
 
@@ -16,3 +19,7 @@ struct TurnOutcome {
 // by the one LevelAngle finds in the picture) and writes it to request.output whole or not at
 // all; OUT stays as it was on any failure.
 TurnOutcome RunTurn(const TurnRequest& request);
+
+// The angle (degrees, counter-clockwise) that levels picture by its own edges (LevelAngle);
+// nothing when no straight edge stands out.
+std::optional<double> LevelAngleOf(const QImage& picture);

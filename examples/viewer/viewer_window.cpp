@@ -92,6 +92,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     save->setToolTip(QStringLiteral("Save the turned picture at full size as PNG or JPEG"));
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcuts(QKeySequence::Quit);
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* zoomIn = viewMenu->addAction(QStringLiteral("Zoom &In"), this, [this] { swivex_->setProportional(false); });
@@ -113,6 +114,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
         addTurnAction(turnMenu, QStringLiteral("Quarter turn &right"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, -90);
     turnMenu->addSeparator();
     turnMenu->addAction(QStringLiteral("&Upright"), this, &ViewerWindow::resetTurn)->setShortcut(Qt::Key_Home);
+    addStraightenCommands(editMenu, turnMenu);
 
     auto* slider = new QSlider(Qt::Horizontal); // one whole turn, from upright to upright
     slider->setRange(0, 360);

@@ -12,6 +12,8 @@
 class BackgroundSave;
 class QAction;
 class QMenu;
+class QUndoStack;
+class StraightenTool;
 class SwivexWidget;
 
 class ViewerWindow : public QMainWindow {
@@ -40,6 +42,11 @@ public:
     bool saveTurnedPicture(const QString& path);
     BackgroundSave* backgroundSave() const { return saving_; }
 
+    // Turns to `degrees` as one step of Edit > Undo, named `what` ("Level", "Straighten").
+    void turnUndoably(long double degrees, const QString& what);
+    QUndoStack* history() const { return history_; }
+    StraightenTool* straightenTool() const { return straighten_; }
+
     // Where messages go: a message box, unless replaced (tests collect them).
     using MessageSink = std::function<void(const QString& message)>;
     void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
@@ -50,6 +57,9 @@ public Q_SLOTS:
     // Counter-clockwise for positive degrees, as the angle runs.
     void turnBy(double degrees);
     void resetTurn();
+    // Turns by the angle LevelAngle suggests from the picture (kept within the quarter turn
+    // shown), undoably, and says so in the status bar; says so too when it finds none.
+    void level();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,10 +69,14 @@ private:
     void showMessage(const QString& message);
     void showError(const QString& message);
     bool refuseWhileSaving(); // another save or a load would race the one running
+    // Undo and Redo, the straighten tool and Level: in the menus and on a tool bar.
+    void addStraightenCommands(QMenu* editMenu, QMenu* turnMenu);
 
 
     SwivexWidget* swivex_ = nullptr;
     BackgroundSave* saving_ = nullptr;
+    QUndoStack* history_ = nullptr; // of the turns made by Level and Straighten
+    StraightenTool* straighten_ = nullptr;
     QString file_;
     QString fileInHand_; // the file being opened or saved, named by the errors met meanwhile
     int wheelEighths_ = 0; // a wheel's turn not yet worth a whole notch (touchpads)

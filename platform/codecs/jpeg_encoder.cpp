@@ -101,8 +101,10 @@ bool Start(Compressor* c, JDIMENSION width, JDIMENSION height, int quality, std:
     c->cinfo.dest = &c->destination.pub;
     c->cinfo.image_width = width;
     c->cinfo.image_height = height;
-    c->cinfo.input_components = 3;
-    c->cinfo.in_color_space = JCS_RGB;
+    // The pixels as they lie in memory: libjpeg-turbo's own (SIMD) colour conversion reads
+    // them, with no copy into RGB first.
+    c->cinfo.input_components = 4;
+    c->cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&c->cinfo); // YCbCr, 4:2:0, baseline Huffman tables
     jpeg_set_quality(&c->cinfo, quality, TRUE);
     c->cinfo.write_JFIF_header = exifSegment.empty() ? TRUE : FALSE; // the Exif segment leads instead
@@ -137,22 +139,28 @@ bool Finish(Compressor* c) {
     return true;
 }
 
-// Each pixel laid on white by its opacity, as R, G, B: c * a + 255 * (255 - a), over 255.
-void OnWhite(const uint32_t* in, int32_t width, uint8_t* out) {
-    for (int32_t x = 0; x < width; ++x, out += 3) {
+// The row as libjpeg reads it (bytes B, G, R and one ignored, JCS_EXT_BGRX): the picture's own
+// row when it is opaque, read in place, else the row laid on white by each pixel's opacity,
+// c * a + 255 * (255 - a) over 255, written to `spare`.
+JSAMPROW RowOnWhite(const uint32_t* in, int32_t width, uint32_t* spare) {
+    uint32_t opaque = 0xFF000000u;
+    for (int32_t x = 0; x < width; ++x) {
+        opaque &= in[x];
+    }
+    if (opaque == 0xFF000000u) {
+        return reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(in)); // libjpeg only reads it
+    }
+    for (int32_t x = 0; x < width; ++x) {
         const uint32_t p = in[x];
         const uint32_t a = p >> 24;
-        if (a == 255) {
-            out[0] = static_cast<uint8_t>(p >> 16);
-            out[1] = static_cast<uint8_t>(p >> 8);
-            out[2] = static_cast<uint8_t>(p);
-            continue;
-        }
         const uint32_t white = 255 * (255 - a);
-        for (int i = 0; i < 3; ++i) {
-            out[i] = static_cast<uint8_t>(Div255(((p >> (16 - 8 * i)) & 0xFF) * a + white));
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            out |= Div255(((p >> shift) & 0xFF) * a + white) << shift;
         }
+        spare[x] = out;
     }
+    return reinterpret_cast<JSAMPROW>(spare);
 }
 
 [[noreturn]] void Failed(const Compressor& c) {
@@ -175,18 +183,14 @@ void EncodeJpeg(const PictureRows& picture, const ByteSink& sink, const JpegOpti
     }
     codec_detail::ReportProgress(options.progress, 0);
     const int32_t bandRows = std::min(codec_detail::kEncodeBandRows, picture.height);
-    const std::size_t rowBytes = std::size_t(picture.width) * 3;
-    std::vector<uint8_t> band;
+    std::vector<uint32_t> band; // rows laid on white; opaque rows are read in place
     std::vector<JSAMPROW> rows(static_cast<std::size_t>(bandRows));
     Compressor c;
     try {
-        band.resize(std::size_t(bandRows) * rowBytes);
+        band.resize(std::size_t(bandRows) * std::size_t(picture.width));
         c.destination.buffer.resize(kOutputChunk);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
-    }
-    for (int32_t i = 0; i < bandRows; ++i) {
-        rows[std::size_t(i)] = band.data() + std::size_t(i) * rowBytes;
     }
     c.cinfo.err = jpeg_std_error(&c.errors.pub);
     c.errors.pub.error_exit = OnErrorExit;
@@ -208,7 +212,8 @@ void EncodeJpeg(const PictureRows& picture, const ByteSink& sink, const JpegOpti
     for (int32_t top = 0; top < picture.height; top += bandRows) {
         const int32_t count = std::min(bandRows, picture.height - top);
         for (int32_t i = 0; i < count; ++i) {
-            OnWhite(picture.Row(top + i), picture.width, rows[std::size_t(i)]);
+            rows[std::size_t(i)] = RowOnWhite(picture.Row(top + i), picture.width,
+                                              band.data() + std::size_t(i) * std::size_t(picture.width));
         }
         if (!WriteRows(&c, rows.data(), static_cast<JDIMENSION>(count))) {
             Failed(c);

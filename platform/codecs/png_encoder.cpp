@@ -11,6 +11,7 @@
 
 #include <png.h>
 
+#include "platform/codecs/png_image_data_p.h"
 #include "platform/errors.h"
 
 namespace swivex {
@@ -52,12 +53,6 @@ bool WriteHeader(Writer* w, png_uint_32 width, png_uint_32 height, bool alpha, s
         return false;
     }
     png_set_write_fn(w->png, w, WriteBytes, Flush);
-    // Level 2 over the Up filter: within a few percent of the default's size on photos at a
-    // sixth of its time (bench/codecs/encode_bench); adaptive filtering would try all five
-    // filters on every row.
-    png_set_compression_level(w->png, 2);
-    png_set_filter(w->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_buffer_size(w->png, 1u << 16); // fewer, larger IDAT chunks
     png_set_IHDR(w->png, w->info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     // The sRGB chunk alone: gAMA and cHRM beside it would only approximate the same space.
@@ -69,19 +64,13 @@ bool WriteHeader(Writer* w, png_uint_32 width, png_uint_32 height, bool alpha, s
     return true;
 }
 
-bool WriteRows(Writer* w, png_bytepp rows, png_uint_32 count) {
+// The image data is made by png_image_data (filtered and deflated on two threads, which
+// libpng's own row writing cannot do) and written as IDAT chunks; IEND closes the file.
+bool WriteChunk(Writer* w, const char* name, std::span<const uint8_t> bytes) {
     if (setjmp(png_jmpbuf(w->png))) {
         return false;
     }
-    png_write_rows(w->png, rows, count);
-    return true;
-}
-
-bool WriteEnd(Writer* w) {
-    if (setjmp(png_jmpbuf(w->png))) {
-        return false;
-    }
-    png_write_end(w->png, nullptr);
+    png_write_chunk(w->png, reinterpret_cast<png_const_bytep>(name), bytes.data(), bytes.size());
     return true;
 }
 
@@ -99,26 +88,6 @@ bool AnyTranslucent(const PictureRows& picture) {
     return false;
 }
 
-// 0xAARRGGBB into the file's byte order: R, G, B and, with alpha, A.
-void ToRgba(const uint32_t* in, int32_t width, uint8_t* out) {
-    for (int32_t x = 0; x < width; ++x, out += 4) {
-        const uint32_t p = in[x];
-        out[0] = static_cast<uint8_t>(p >> 16);
-        out[1] = static_cast<uint8_t>(p >> 8);
-        out[2] = static_cast<uint8_t>(p);
-        out[3] = static_cast<uint8_t>(p >> 24);
-    }
-}
-
-void ToRgb(const uint32_t* in, int32_t width, uint8_t* out) {
-    for (int32_t x = 0; x < width; ++x, out += 3) {
-        const uint32_t p = in[x];
-        out[0] = static_cast<uint8_t>(p >> 16);
-        out[1] = static_cast<uint8_t>(p >> 8);
-        out[2] = static_cast<uint8_t>(p);
-    }
-}
-
 [[noreturn]] void Failed(const Writer& w) {
     if (w.sinkError) {
         std::rethrow_exception(w.sinkError);
@@ -132,18 +101,7 @@ void EncodePng(const PictureRows& picture, const ByteSink& sink, const PngOption
     codec_detail::CheckEncodable(picture);
     codec_detail::ReportProgress(options.progress, 0);
     const bool alpha = AnyTranslucent(picture);
-    const std::size_t channels = alpha ? 4 : 3;
-    const int32_t bandRows = std::min(codec_detail::kEncodeBandRows, picture.height);
-    std::vector<uint8_t> band;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(bandRows));
-    try {
-        band.resize(std::size_t(bandRows) * std::size_t(picture.width) * channels);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-    for (int32_t i = 0; i < bandRows; ++i) {
-        rows[std::size_t(i)] = band.data() + std::size_t(i) * std::size_t(picture.width) * channels;
-    }
+    const int channels = alpha ? 4 : 3;
 
     Writer w;
     w.sink = &sink;
@@ -158,19 +116,19 @@ void EncodePng(const PictureRows& picture, const ByteSink& sink, const PngOption
                      options.exif)) {
         Failed(w);
     }
-    for (int32_t top = 0; top < picture.height; top += bandRows) {
-        const int32_t count = std::min(bandRows, picture.height - top);
-        for (int32_t i = 0; i < count; ++i) {
-            (alpha ? ToRgba : ToRgb)(picture.Row(top + i), picture.width, rows[std::size_t(i)]);
-        }
-        if (!WriteRows(&w, rows.data(), static_cast<png_uint_32>(count))) {
-            Failed(w);
-        }
-        if (top + count < picture.height) {
-            codec_detail::ReportProgress(options.progress, double(top + count) / picture.height);
-        }
+    try {
+        png_detail::DeflateImageData(
+            picture, channels, png_detail::ChooseCompression(picture, channels),
+            [&w](std::span<const uint8_t> bytes) {
+                if (!WriteChunk(&w, "IDAT", bytes)) {
+                    Failed(w);
+                }
+            },
+            [&options](double done) { codec_detail::ReportProgress(options.progress, done); });
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
     }
-    if (!WriteEnd(&w)) {
+    if (!WriteChunk(&w, "IEND", {})) {
         Failed(w);
     }
     codec_detail::ReportProgress(options.progress, 1);

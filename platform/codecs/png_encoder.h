@@ -1,9 +1,11 @@
 #pragma once
 // Writing PNG files through libpng, row band by row band as the bytes are made: 8 bits a
 // sample, straight alpha kept (RGBA when any pixel is not opaque, else RGB), the colour
-// declared sRGB, an Exif block carried in an eXIf chunk. Compression favours speed: zlib's
-// level 2 over the Up filter keeps a photo within a few percent of the default settings' size
-// at a fraction of their time.
+// declared sRGB, an Exif block carried in an eXIf chunk. Compression favours speed: a photo's
+// rows are filtered adaptively and deflated by zlib's run-length strategy, a picture whose rows
+// repeat (as a probe of its middle rows shows) gets the Up filter and zlib's level 6, and both
+// run on two threads (png_image_data_p.h); bench/codecs/encode_bench compares them with Qt's
+// writer.
 
 #include <cstdint>
 #include <span>

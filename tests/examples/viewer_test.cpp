@@ -10,15 +10,21 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "examples/viewer/background_save.h"
 #include "examples/viewer/picture_file.h"
+#include "examples/viewer/straighten_tool.h"
 #include "examples/viewer/viewer_options.h"
 #include "examples/viewer/viewer_window.h"
 #include "platform/codecs/exif.h"
@@ -403,6 +409,186 @@ TEST_F(ViewerTest, SaveCarriesTheOriginalsExifUpright) {
         EXPECT_EQ(exif, UprightExif(tiff));
         EXPECT_EQ(QImage(Path(name)).size(), QSize(20, 40));
     }
+}
+
+
+// A sky over a ground whose edge rises to the right by `degrees` through the middle.
+QImage LeaningHorizon(int width, int height, double degrees) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(150, 190, 235));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double rise = std::tan(degrees * std::numbers::pi / 180) * width / 2;
+    const QPointF ground[] = {{0, height / 2.0 + rise}, {double(width), height / 2.0 - rise},
+                              {double(width), double(height)}, {0, double(height)}};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(70, 95, 50));
+    painter.drawPolygon(ground, 4);
+    return image;
+}
+
+class StraightenTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        window.resize(700, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.swivex()->setPicture(PatternImage(300, 200));
+        window.swivex()->setAngle(10);
+    }
+    QAction* Action(const char* text) const {
+        for (QAction* a : window.findChildren<QAction*>()) {
+            if (a->text() == QLatin1String(text)) return a;
+        }
+        return nullptr;
+    }
+    // Presses at the widget's centre, moves by (dx, dy) in two steps; releases unless told not.
+    void Drag(int dx, int dy, bool release = true) {
+        SwivexWidget* w = window.swivex();
+        const QPoint from(w->width() / 2, w->height() / 2);
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(w, from + QPoint(dx / 2, dy / 2));
+        QTest::mouseMove(w, from + QPoint(dx, dy));
+        if (release) QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, dy));
+    }
+    QString Status() const { return window.statusBar()->currentMessage(); }
+};
+
+// A drag along a line that falls to the right by atan(1/10) levels it: the picture turns
+// counter-clockwise by that much; nearer vertical, the line stands upright. The turn is shown
+// while dragging, and the release makes one step that Undo takes back exactly.
+TEST_F(StraightenTest, ADragLevelsOrStandsUpItsLineAndUndoTakesItBack) {
+    const double lean = std::atan(0.1) * 180 / std::numbers::pi;
+    QAction* tool = Action("&Straighten");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->shortcut().isEmpty());
+    EXPECT_FALSE(tool->toolTip().isEmpty());
+    QTest::keyClick(&window, Qt::Key_S); // its shortcut
+    ASSERT_TRUE(window.straightenTool()->active());
+    EXPECT_TRUE(tool->isChecked());
+    const struct {
+        int dx, dy;
+        const char* shown;
+        double turn;
+    } drags[] = {
+        {200, 20, "Level: +5.7\u00B0", lean},    // falls to the right: counter-clockwise
+        {-200, 20, "Level: \u22125.7\u00B0", -lean}, // drawn leftwards, falling to the left
+        {20, 200, "Upright: \u22125.7\u00B0", -lean}, // its foot to the right: clockwise
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.shown);
+        window.swivex()->setAngle(10);
+        window.history()->clear();
+        Drag(d.dx, d.dy, false);
+        EXPECT_TRUE(Status().contains(QString::fromUtf8(d.shown))) << Status().toStdString();
+        EXPECT_EQ(window.swivex()->angle(), 10.0) << "nothing turns before the release";
+        // The line is drawn over the picture, white on a dark edge, from the press to the pointer.
+        const QImage shown = window.swivex()->grab().toImage();
+        const QPoint middle(window.swivex()->width() / 2 + d.dx / 4, window.swivex()->height() / 2 + d.dy / 4);
+        const QRgb line = shown.pixel(middle);
+        EXPECT_GT(std::min({qRed(line), qGreen(line), qBlue(line)}), 235) << std::hex << line;
+        QTest::mouseRelease(window.swivex(), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(window.swivex()->width() / 2 + d.dx, window.swivex()->height() / 2 + d.dy));
+        // Whole pixels of the shown picture leave a little of its proportions to the rounding.
+        EXPECT_NEAR(window.swivex()->angle(), 10 + d.turn, 0.05);
+        ASSERT_TRUE(window.history()->canUndo());
+        EXPECT_EQ(window.history()->undoText(), "Straighten");
+        const double straightened = window.swivex()->angle();
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window.swivex()->angle(), 10.0);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(window.swivex()->angle(), straightened);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// Esc drops the line and turns nothing; a second Esc leaves the tool, and the widget's own
+// turning by drag comes back. A slip of the mouse turns nothing either.
+TEST_F(StraightenTest, EscCancelsThenLeavesAndASlipTurnsNothing) {
+    window.straightenTool()->setActive(true);
+    Drag(200, 20, false);
+    EXPECT_TRUE(window.straightenTool()->dragging());
+    QTest::keyClick(window.swivex(), Qt::Key_Escape);
+    EXPECT_FALSE(window.straightenTool()->dragging());
+    QTest::mouseRelease(window.swivex(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(window.swivex()->angle(), 10.0);
+    EXPECT_FALSE(window.history()->canUndo());
+    EXPECT_TRUE(window.straightenTool()->active());
+
+    Drag(3, 2); // shorter than a deliberate line
+    EXPECT_EQ(window.swivex()->angle(), 10.0);
+    EXPECT_FALSE(window.history()->canUndo());
+
+    QTest::keyClick(window.swivex(), Qt::Key_Escape);
+    EXPECT_FALSE(window.straightenTool()->active());
+    EXPECT_FALSE(Action("&Straighten")->isChecked());
+    SwivexWidget* w = window.swivex();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2 + 100, w->height() / 2));
+    QTest::mouseMove(w, QPoint(w->width() / 2, w->height() / 2 - 100));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2 - 100));
+    EXPECT_NEAR(w->angle(), 100.0, 1.0) << "the widget turns by drag again, a quarter round its centre";
+}
+
+// The line is measured in the picture as shown, whatever the current angle, and through a
+// stretch that changes directions on the screen.
+TEST_F(StraightenTest, TheLineIsMeasuredThroughTheShownTurnAndStretch) {
+    window.straightenTool()->setActive(true);
+    SwivexWidget* w = window.swivex();
+    const QPointF centre(w->width() / 2.0, w->height() / 2.0);
+    for (const double angle : {0.0, 33.0, -170.0, 725.0}) {
+        SCOPED_TRACE(angle);
+        w->setAngle(angle);
+        w->setStretch(false);
+        const auto fitted = window.straightenTool()->proposal(centre, centre + QPointF(200, 20));
+        ASSERT_TRUE(fitted);
+        EXPECT_NEAR(static_cast<double>(fitted->by), std::atan(0.1) * 180 / std::numbers::pi, 0.05);
+        // Stretched to the widget, a screen pixel is not square in the turned picture.
+        w->setStretch(true);
+        const std::optional<QPointF> a = w->picturePointAt(centre), b = w->picturePointAt(centre + QPointF(200, 20));
+        ASSERT_TRUE(a && b);
+        const auto stretched = window.straightenTool()->proposal(centre, centre + QPointF(200, 20));
+        ASSERT_TRUE(stretched);
+        // The same line of the picture, levelled: its direction in the picture plus the turn is 0.
+        const double inPicture = std::atan2(-(b->y() - a->y()), b->x() - a->x()) * 180 / std::numbers::pi;
+        EXPECT_NEAR(std::remainder(inPicture + static_cast<double>(stretched->degrees), 180.0), 0.0, 1e-6);
+    }
+    w->setStretch(false);
+    w->setPicture({});
+    EXPECT_FALSE(window.straightenTool()->proposal(centre, centre + QPointF(200, 20))) << "no picture";
+}
+
+// Level turns by what the picture's own edges suggest, undoably, keeping a quarter turn the
+// picture was shown at; when nothing stands out it says so and turns nothing.
+TEST_F(StraightenTest, LevelTurnsByTheSuggestionUndoablyOrSaysThereIsNone) {
+    QAction* level = Action("&Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->shortcut().isEmpty());
+    EXPECT_FALSE(level->toolTip().isEmpty());
+    window.swivex()->setPicture(LeaningHorizon(600, 400, 4));
+    for (const double shownAt : {0.0, 3.0, 92.0}) {
+        SCOPED_TRACE(shownAt);
+        window.swivex()->setAngle(shownAt);
+        level->trigger();
+        const double quarter = 90 * std::round(shownAt / 90);
+        EXPECT_NEAR(window.swivex()->angle(), quarter - 4, 0.5) << Status().toStdString();
+        EXPECT_TRUE(Status().startsWith(u"Level: turned by")) << Status().toStdString();
+        ASSERT_TRUE(window.history()->canUndo());
+        EXPECT_EQ(window.history()->undoText(), "Level");
+        window.history()->undo();
+        EXPECT_EQ(window.swivex()->angle(), shownAt);
+    }
+    window.openFile(PatternFile("plain.png", 200, 100));
+    EXPECT_FALSE(window.history()->canUndo()) << "a new picture starts a new history";
+    QImage plain(300, 200, QImage::Format_RGB32);
+    plain.fill(Qt::gray);
+    window.swivex()->setPicture(plain);
+    window.swivex()->setAngle(3);
+    QTest::keyClick(&window, Qt::Key_L);
+    EXPECT_EQ(window.swivex()->angle(), 3.0);
+    EXPECT_TRUE(Status().contains(u"no straight edge")) << Status().toStdString();
+    EXPECT_FALSE(window.history()->canUndo());
 }
 
 } // namespace

@@ -194,5 +194,35 @@ TEST(ItemPixels, FollowTheItemsSmooth) {
     EXPECT_EQ(FirstDifference(scene.Grab(), exactPixels), "");
 }
 
+// What a Save takes from the item is what the widget gives for the same picture and look:
+// nearest or smooth, whole with see-through corners or cropped, alpha kept.
+TEST(ItemPixels, TurnedPictureIsTheWidgets) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pattern.bmp"));
+    ASSERT_TRUE(PatternImage(45, 31).save(path, "BMP"));
+    const Look looks[] = {{.angle = 30},
+                          {.angle = -12.5L, .transparent = true, .smooth = true},
+                          {.angle = 33, .smooth = true, .cropCorners = true}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(static_cast<double>(look.angle));
+        SwivexWidget w;
+        ASSERT_TRUE(w.loadPicture(path));
+        Apply(w, look);
+        const QImage expected = w.turnedPicture();
+        ASSERT_FALSE(expected.isNull());
+        Scene scene(100, 100, ItemText(QUrl::fromLocalFile(path).toString(), look));
+        ASSERT_TRUE(scene.Ok()) << scene.Warnings().toStdString();
+        QImage turned;
+        ASSERT_TRUE(QMetaObject::invokeMethod(&scene.Item(), "turnedPicture", Q_RETURN_ARG(QImage, turned)));
+        EXPECT_EQ(turned.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(FirstArgbDifference(turned, expected), "");
+    }
+    Scene empty(50, 50, QStringLiteral("SwivexItem { objectName: \"item\" }"));
+    ASSERT_TRUE(empty.Ok());
+    QImage none;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&empty.Item(), "turnedPicture", Q_RETURN_ARG(QImage, none)));
+    EXPECT_TRUE(none.isNull());
+}
+
 } // namespace
 } // namespace swivex::test
