@@ -1,0 +1,119 @@
+// A GIF animation through giflib, frame by frame: opening walks the file once without
+// decoding (giflib keeps the frames' descriptors, a few dozen bytes each), and each frame is
+// decoded when it is composed. The canvas is the logical screen, grown to the first frame
+// as the still picture is; a later frame that reaches beyond it, or whose data is broken,
+// ends the animation before it.
+#include <algorithm>
+#include <optional>
+
+#include "platform/codecs/animation.h"
+#include "platform/codecs/byte_reader_p.h"
+#include "platform/codecs/gif_reader_p.h"
+#include "platform/codecs/picture_size.h"
+
+namespace swivex {
+
+namespace {
+
+using codec_detail::GifFrame;
+using codec_detail::GifReader;
+using codec_detail::Require;
+
+// GIF's disposal methods, as the graphic control extension numbers them.
+enum Disposal { kUnspecified = 0, kKeep = 1, kToBackground = 2, kToPrevious = 3 };
+
+class GifFrames final : public FrameDecoder {
+public:
+    explicit GifFrames(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+    // Walks the frames; false when there is only one.
+    bool Open() {
+        GifReader reader(bytes_);
+        CheckPictureSize(reader.ScreenWidth(), reader.ScreenHeight());
+        GifFrame frame;
+        Require(reader.NextFrame(frame));
+        const int64_t width = std::max(reader.ScreenWidth(), frame.left + frame.width);
+        const int64_t height = std::max(reader.ScreenHeight(), frame.top + frame.height);
+        CheckPictureSize(width, height);
+        std::vector<int64_t> delays;
+        try {
+            for (;;) {
+                if (frame.left + frame.width > width || frame.top + frame.height > height) {
+                    break;
+                }
+                reader.SkipFrame();
+                delays.push_back(int64_t{frame.delayCentiseconds} * 10);
+                if (!reader.NextFrame(frame)) {
+                    break;
+                }
+            }
+        } catch (const codec_detail::MalformedData&) {
+            // The frames before the broken one play.
+        }
+        if (delays.size() < 2) {
+            return false;
+        }
+        // The block counts repetitions after the first play; 0 is for ever, and a file
+        // without one plays once.
+        const int repetitions = reader.Repetitions();
+        const int plays = repetitions < 0 ? 1 : repetitions == 0 ? 0 : repetitions + 1;
+        SetFrames(static_cast<int32_t>(width), static_cast<int32_t>(height), plays, delays);
+        return true;
+    }
+
+private:
+    void Restart() override {
+        reader_.emplace(bytes_);
+        drawn_.reset();
+    }
+
+    void ComposeNext(PixelBuffer32& canvas) override {
+        GifFrame frame;
+        Require(reader_->NextFrame(frame));
+        Require(frame.left + frame.width <= canvas.width && frame.top + frame.height <= canvas.height);
+        if (!drawn_) {
+            std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0u);
+        } else if (drawn_->disposal == kToBackground) {
+            // Browsers clear to see-through rather than to the background colour.
+            Clear(*drawn_, canvas);
+        } else if (drawn_->disposal == kToPrevious && !previous_.empty()) {
+            std::copy(previous_.begin(), previous_.end(), canvas.pixels.begin());
+        }
+        if (frame.disposal == kToPrevious) {
+            if (previous_.size() != canvas.pixels.size()) {
+                previous_ = AllocatePicturePixels(canvas.width, canvas.height);
+            }
+            std::copy(canvas.pixels.begin(), canvas.pixels.end(), previous_.begin());
+        }
+        drawn_ = frame; // a frame broken half way is disposed of as drawn
+        reader_->DrawFrame(frame, canvas);
+    }
+
+    static void Clear(const GifFrame& frame, PixelBuffer32& canvas) {
+        for (int64_t y = frame.top; y < frame.top + frame.height; ++y) {
+            uint32_t* row = &canvas.at(static_cast<int32_t>(frame.left), static_cast<int32_t>(canvas.height - 1 - y));
+            std::fill(row, row + frame.width, 0u);
+        }
+    }
+
+    std::span<const uint8_t> bytes_;
+    std::optional<GifReader> reader_;
+    std::optional<GifFrame> drawn_; // the frame composed last, to be disposed of
+    PixelVector previous_;          // the canvas before a "restore previous" frame
+};
+
+} // namespace
+
+std::unique_ptr<FrameDecoder> OpenGifFrames(std::span<const uint8_t> bytes) {
+    auto frames = std::make_unique<GifFrames>(bytes);
+    try {
+        if (!frames->Open()) {
+            return nullptr;
+        }
+    } catch (const codec_detail::MalformedData&) {
+        return nullptr;
+    }
+    return frames;
+}
+
+} // namespace swivex
