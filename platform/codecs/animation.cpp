@@ -16,7 +16,9 @@ int PlayedDelayMs(int64_t fileDelayMs) {
 
 FrameDecoder::~FrameDecoder() = default;
 
-void FrameDecoder::SetFrames(int32_t width, int32_t height, int plays, const std::vector<int64_t>& fileDelaysMs) {
+void FrameDecoder::SetFrames(int32_t width, int32_t height, int plays, const std::vector<int64_t>& fileDelaysMs,
+                             bool seeThrough) {
+    seeThrough_ = seeThrough;
     width_ = width;
     height_ = height;
     plays_ = plays;

@@ -35,6 +35,10 @@ public:
     int FrameCount() const { return static_cast<int>(delaysMs_.size()); }
     // How many times the whole animation plays; 0 for ever.
     int Plays() const { return plays_; }
+    // Whether some frame may leave part of the canvas see-through (the first frame not
+    // covering it, transparent pixels or alpha where nothing lies beneath, a frame cleared
+    // away); false when every frame is known to be opaque.
+    bool SeeThrough() const { return seeThrough_; }
     // How long frame index shows, in milliseconds, as played (PlayedDelayMs).
     int DelayMs(int index) const { return delaysMs_.at(static_cast<std::size_t>(index)); }
 
@@ -49,7 +53,8 @@ public:
 protected:
     FrameDecoder() = default;
     // Called by the opener, once; frame delays as the file gives them, in milliseconds.
-    void SetFrames(int32_t width, int32_t height, int plays, const std::vector<int64_t>& fileDelaysMs);
+    void SetFrames(int32_t width, int32_t height, int plays, const std::vector<int64_t>& fileDelaysMs,
+                   bool seeThrough);
     // Back to before the first frame.
     virtual void Restart() = 0;
     // Composes the next frame (the first after Restart) onto canvas, which holds the frame
@@ -61,6 +66,7 @@ private:
 
     int32_t width_ = 0, height_ = 0;
     int plays_ = 0;
+    bool seeThrough_ = true;
     std::vector<int> delaysMs_;
     int composed_ = -1; // the frame the canvas holds, -1 before the first
 };

@@ -36,12 +36,18 @@ public:
         const int64_t height = std::max(reader.ScreenHeight(), frame.top + frame.height);
         CheckPictureSize(width, height);
         std::vector<int64_t> delays;
+        // The canvas starts see-through: it stays opaque when the first frame covers it with
+        // opaque pixels and no frame is cleared away. (A later frame's transparent pixels
+        // show the opaque frame before it, and "restore previous" an opaque canvas.)
+        bool seeThrough = frame.transparentIndex >= 0 || frame.left != 0 || frame.top != 0 ||
+                          frame.width != width || frame.height != height;
         try {
             for (;;) {
                 if (frame.left + frame.width > width || frame.top + frame.height > height) {
                     break;
                 }
                 reader.SkipFrame();
+                seeThrough = seeThrough || frame.disposal == kToBackground;
                 delays.push_back(int64_t{frame.delayCentiseconds} * 10);
                 if (!reader.NextFrame(frame)) {
                     break;
@@ -57,7 +63,7 @@ public:
         // without one plays once.
         const int repetitions = reader.Repetitions();
         const int plays = repetitions < 0 ? 1 : repetitions == 0 ? 0 : repetitions + 1;
-        SetFrames(static_cast<int32_t>(width), static_cast<int32_t>(height), plays, delays);
+        SetFrames(static_cast<int32_t>(width), static_cast<int32_t>(height), plays, delays, seeThrough);
         return true;
     }
 

@@ -224,7 +224,7 @@ public:
             return false;
         }
         SetFrames(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int>(info.animation.num_loops),
-                  delays);
+                  delays, info.alpha_bits > 0);
         return true;
     }
 

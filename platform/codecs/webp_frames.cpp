@@ -35,12 +35,18 @@ public:
             return false;
         }
         std::vector<int64_t> delays;
+        // See-through unless no frame has alpha, the first covers the canvas and none is
+        // cleared away.
+        bool seeThrough = false;
         for (int i = 1; i <= count; ++i) {
             WebPIterator frame;
             if (!WebPDemuxGetFrame(demux, i, &frame)) {
                 break;
             }
             delays.push_back(frame.duration);
+            seeThrough = seeThrough || frame.has_alpha || frame.dispose_method == WEBP_MUX_DISPOSE_BACKGROUND ||
+                         (i == 1 && (frame.x_offset != 0 || frame.y_offset != 0 || frame.width != width ||
+                                     frame.height != height));
             WebPDemuxReleaseIterator(&frame);
         }
         colour_ = SrgbConversion::FromIcc(container_.Chunk("ICCP"), ProfilePixels::Rgb);
@@ -49,7 +55,7 @@ public:
         const bool swaps = orientation_ >= 5 && orientation_ <= 8;
         canvasWidth_ = width;
         SetFrames(static_cast<int32_t>(swaps ? height : width), static_cast<int32_t>(swaps ? width : height),
-                  static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_LOOP_COUNT)), delays);
+                  static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_LOOP_COUNT)), delays, seeThrough);
         return delays.size() >= 2;
     }
 

@@ -92,7 +92,7 @@ void TRasterImage::Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* gi
         if (frames && (frames->Width() != width || frames->Height() != height)) {
             frames.reset(); // not the picture the still decoder read: shown as a still
         }
-        const bool alpha = decoded.hasAlpha || frames;
+        const bool alpha = decoded.hasAlpha || (frames && frames->SeeThrough());
         bitmap = TBitmap::FromPixels(std::move(decoded.pixels), alpha ? pf32bit : pf24bit);
     } catch (const std::bad_alloc&) {
         if (given && !file.empty()) {
@@ -102,7 +102,7 @@ void TRasterImage::Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* gi
     }
     file_ = std::move(file);
     bitmap_ = std::move(bitmap);
-    hasAlpha_ = decoded.hasAlpha || frames;
+    hasAlpha_ = decoded.hasAlpha || (frames && frames->SeeThrough());
     frames_ = std::move(frames);
     frame_ = 0;
     Changed();

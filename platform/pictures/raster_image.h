@@ -4,8 +4,8 @@
 // picture stays. A picture with alpha (an alpha channel or a transparent colour) is drawn
 // the way an icon is: blended by its alpha and transparent at all times. One without is
 // drawn the way a JPEG is: as its opaque bitmap, keeping the stored Transparent flag.
-// An animated picture (GIF, WebP, JPEG XL) has alpha, since its frames may leave the canvas
-// see-through; it keeps the file and decodes a frame only when it is shown.
+// An animated picture (GIF, WebP, JPEG XL) has alpha when any of its frames may leave the
+// canvas see-through; it keeps the file and decodes a frame only when it is shown.
 
 #include <cstdint>
 #include <memory>

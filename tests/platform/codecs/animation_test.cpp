@@ -57,6 +57,7 @@ TEST(GifFrames, FirstFrameIsTheStillPicture) {
     ASSERT_TRUE(frames->Compose(0, canvas));
     EXPECT_EQ(canvas, DecodeGif(file.bytes).pixels);
     EXPECT_EQ(Row(canvas), (std::vector<uint32_t>{0u, kBlue}));
+    EXPECT_TRUE(frames->SeeThrough());
 }
 
 struct DisposalCase {
@@ -77,6 +78,8 @@ TEST(GifFrames, DisposeOfEachFrameAsItSays) {
         const GifFile file = WriteGif(2, 1, {Full(0, 10), {0, 0, 1, 1, 1, 10, c.disposal}, {1, 0, 1, 1, 2, 10}});
         const auto frames = OpenGifFrames(file.bytes);
         ASSERT_NE(frames, nullptr);
+        // Only a frame cleared away leaves the canvas see-through: the picture has alpha.
+        EXPECT_EQ(frames->SeeThrough(), c.disposal == DISPOSE_BACKGROUND);
         PixelBuffer32 canvas = CanvasFor(*frames);
         ASSERT_TRUE(frames->Compose(1, canvas));
         EXPECT_EQ(Row(canvas), (std::vector<uint32_t>{kGreen, kRed}));
