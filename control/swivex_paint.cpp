@@ -26,6 +26,11 @@ TSize TSwivex::PreferredSize() const {
 }
 
 void TSwivex::Paint() {
+    if (frameWaitsForPaint_) {
+        // Seen again: the animation goes on from the frame shown.
+        frameWaitsForPaint_ = false;
+        ScheduleFrame();
+    }
     TCanvas& canvas = Canvas();
     if (!TurnEmpty() && sourceBitmap_) {
         // Computed at the destination rectangle's size in device pixels, straight onto the

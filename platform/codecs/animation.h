@@ -3,7 +3,7 @@
 // reads only what the frames' count and timing need; each frame is decoded when it is asked
 // for, composed onto the canvas as the format says (disposal, blending), where no frame has
 // drawn the canvas is see-through. The decoder holds at most the format's own state (for a
-// GIF with "restore previous" disposal, one saved canvas); the caller owns the canvas.
+// GIF frame with "restore previous" disposal, what it covers); the caller owns the canvas.
 
 #include <cstdint>
 #include <memory>

@@ -81,31 +81,41 @@ private:
             std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0u);
         } else if (drawn_->disposal == kToBackground) {
             // Browsers clear to see-through rather than to the background colour.
-            Clear(*drawn_, canvas);
-        } else if (drawn_->disposal == kToPrevious && !previous_.empty()) {
-            std::copy(previous_.begin(), previous_.end(), canvas.pixels.begin());
+            Copy(*drawn_, canvas, nullptr, Direction::kToCanvas);
+        } else if (drawn_->disposal == kToPrevious) {
+            Copy(*drawn_, canvas, previous_.data(), Direction::kToCanvas);
         }
         if (frame.disposal == kToPrevious) {
-            if (previous_.size() != canvas.pixels.size()) {
-                previous_ = AllocatePicturePixels(canvas.width, canvas.height);
-            }
-            std::copy(canvas.pixels.begin(), canvas.pixels.end(), previous_.begin());
+            // Only what the frame covers is undone, so only that much is kept.
+            previous_.resize(static_cast<std::size_t>(frame.width * frame.height));
+            Copy(frame, canvas, previous_.data(), Direction::kFromCanvas);
         }
         drawn_ = frame; // a frame broken half way is disposed of as drawn
         reader_->DrawFrame(frame, canvas);
     }
 
-    static void Clear(const GifFrame& frame, PixelBuffer32& canvas) {
-        for (int64_t y = frame.top; y < frame.top + frame.height; ++y) {
-            uint32_t* row = &canvas.at(static_cast<int32_t>(frame.left), static_cast<int32_t>(canvas.height - 1 - y));
-            std::fill(row, row + frame.width, 0u);
+    enum class Direction { kToCanvas, kFromCanvas };
+    // The frame's rectangle of the canvas from or to kept pixels (rows top first), or
+    // cleared to see-through when there are none.
+    static void Copy(const GifFrame& frame, PixelBuffer32& canvas, uint32_t* kept, Direction direction) {
+        for (int64_t y = 0; y < frame.height; ++y) {
+            uint32_t* row = &canvas.at(static_cast<int32_t>(frame.left),
+                                       static_cast<int32_t>(canvas.height - 1 - (frame.top + y)));
+            uint32_t* keptRow = kept ? kept + y * frame.width : nullptr;
+            if (!keptRow) {
+                std::fill(row, row + frame.width, 0u);
+            } else if (direction == Direction::kToCanvas) {
+                std::copy(keptRow, keptRow + frame.width, row);
+            } else {
+                std::copy(row, row + frame.width, keptRow);
+            }
         }
     }
 
     std::span<const uint8_t> bytes_;
     std::optional<GifReader> reader_;
     std::optional<GifFrame> drawn_; // the frame composed last, to be disposed of
-    PixelVector previous_;          // the canvas before a "restore previous" frame
+    PixelVector previous_; // what a "restore previous" frame covers, as it was before it
 };
 
 } // namespace

@@ -17,11 +17,16 @@ namespace swivex::test {
 inline constexpr uint32_t kGifColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
 
 struct GifFrameSpec {
+    GifFrameSpec(int l, int t, int w, int h, uint8_t i, int delayCs = 10, int dispose = DISPOSAL_UNSPECIFIED,
+                 int transparent = NO_TRANSPARENT_COLOR)
+        : left(l), top(t), width(w), height(h), index(i), delayCentiseconds(delayCs), disposal(dispose),
+          transparentIndex(transparent) {}
     int left = 0, top = 0, width = 1, height = 1;
-    uint8_t index = 0; // every pixel of the frame
+    uint8_t index = 0; // every pixel of the frame, unless indices (row by row) are given
     int delayCentiseconds = 10;
     int disposal = DISPOSAL_UNSPECIFIED;
     int transparentIndex = NO_TRANSPARENT_COLOR;
+    std::vector<uint8_t> indices;
 };
 
 struct GifFile {
@@ -63,6 +68,9 @@ inline GifFile WriteGif(int width, int height, const std::vector<GifFrameSpec>& 
         ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr) == GIF_OK;
         std::vector<GifPixelType> row(static_cast<std::size_t>(f.width), f.index);
         for (int y = 0; ok && y < f.height; ++y) {
+            if (!f.indices.empty()) {
+                std::memcpy(row.data(), f.indices.data() + std::size_t(y) * std::size_t(f.width), row.size());
+            }
             ok = EGifPutLine(gif, row.data(), f.width) == GIF_OK;
         }
     }
