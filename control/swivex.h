@@ -180,6 +180,8 @@ private:
     // paint when nothing can be seen), the clock's end, and a new frame taken in as the new
     // source, rebuilt as a new picture is but for the size, which frames share.
     bool Playing() const;
+    // Shown, and its host and window can be seen.
+    bool Seen() const;
     void ScheduleFrame();
     void FrameDue();
     void ShowFrame(int index);

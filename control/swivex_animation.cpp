@@ -3,6 +3,7 @@
 #include <new>
 
 #include "control/swivex.h"
+#include "platform/components/win_control.h"
 #include "platform/errors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -52,6 +53,10 @@ bool TSwivex::Playing() const {
     return animate_ && !animationEnded_ && FrameCount() > 1 && !InState(csLoading);
 }
 
+bool TSwivex::Seen() const {
+    return Visible() && onScreen_ && (!Parent() || Parent()->CanBeSeen());
+}
+
 void TSwivex::RestartAnimation() {
     playsDone_ = 0;
     animationEnded_ = false;
@@ -64,7 +69,7 @@ void TSwivex::ScheduleFrame() {
     if (!Playing()) {
         return;
     }
-    if (!Visible() || !onScreen_) {
+    if (!Seen()) {
         frameWaitsForPaint_ = onScreen_; // a shown control is painted; SetOnScreen says when a host is
         return;
     }
@@ -75,7 +80,7 @@ void TSwivex::FrameDue() {
     if (!Playing()) {
         return;
     }
-    if (!Visible() || !onScreen_) {
+    if (!Seen()) {
         frameWaitsForPaint_ = onScreen_;
         return;
     }
