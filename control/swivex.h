@@ -169,7 +169,7 @@ private:
     bool PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
     // Whether the halvings of `picture` are made on another thread: for a large source of the
     // control's own (a borrowed one may go before the control hears of it), with an
-    // application to hear of the end.
+    // application to hear of the end, and not while an animation plays.
     bool HalvingsInBackground(const SmoothPicture& picture) const;
     void StartHalvings(const SmoothPicture& picture);
     // The halvings are ready (or memory ran out): installed, then one repaint.

@@ -1,5 +1,6 @@
 // How TSwivex plays an animated picture: a one-shot clock per frame, each new frame taken in
 // as the new source and turned at its next paint as a new angle is.
+#include <algorithm>
 #include <new>
 
 #include "control/swivex.h"
@@ -114,10 +115,16 @@ void TSwivex::ShowFrame(int index) {
 }
 
 void TSwivex::FrameChanged() {
+    // The halvings of the old frame are of no use, and those being made read the source that
+    // is written now: stopped first.
+    halvingsWork_.reset();
+    pyramid_.reset();
+    smoothFailed_ = false;
     const TGraphic* g = picture_->Graphic();
     TBitmap* source = ownsSourceBitmap_ ? sourceBitmap_ : nullptr;
     if (!g || !source || source->Width() != g->Width() || source->Height() != g->Height()) {
         BuildSourceBitmap();
+        DropCaches();
     } else if (g->HasAlpha()) {
         // Into the copy's own pixels: a frame adds no picture to memory.
         const auto* raster = dynamic_cast<const TRasterImage*>(g);
@@ -131,12 +138,8 @@ void TSwivex::FrameChanged() {
     } else {
         source->Canvas().Draw(0, 0, *g); // opaque: it covers the copy
     }
-    // Halvings of the old frame are of no use; the turn keeps its size.
-    halvingsWork_.reset();
-    pyramid_.reset();
-    smoothFailed_ = false;
+    // Frames share the picture's size, so the turn's size, the placement and the outline stay.
     SettleTurn();
-    DropCaches();
     InvalidateArea(PaintedArea());
     if (OnFrame) {
         OnFrame(this);

@@ -109,6 +109,26 @@ TEST(SwivexAnimation, PlaysTheFramesInOrderAsOftenAsTheFileSays) {
     }
 }
 
+TEST(SwivexAnimation, StopsAtTheLastGoodFrameBeforeABrokenOne) {
+    GifFile file = Animation(0);
+    // The last frame's codes after its descriptor, code size and sub-block length: codes no
+    // table holds, found only when the frame is decoded.
+    file.bytes[file.lastFrameAt + 12] = 0xFF;
+    file.bytes[file.lastFrameAt + 13] = 0xFF;
+    Played p(file);
+    ASSERT_EQ(p.s->FrameCount(), 4);
+    ASSERT_TRUE(Await([&] { return p.frames.size() >= 3; }));
+    Settle(100);
+    EXPECT_EQ(p.frames, (std::vector<int>{1, 2, 2})); // the third step met the broken frame
+    EXPECT_EQ(p.s->FrameCount(), 3);
+    EXPECT_EQ(p.s->CurrentFrame(), 2);
+    EXPECT_FALSE(p.s->TurnedSize().width == 0);
+    const PixelBuffer32 last = Shown(*p.s);
+    p.s->SetCurrentFrame(0);
+    p.s->SetCurrentFrame(2);
+    EXPECT_EQ(Shown(*p.s), last);
+}
+
 TEST(SwivexAnimation, PlaysForEverWhenTheFileSaysSo) {
     Played p(Animation(0));
     EXPECT_TRUE(Await([&] { return p.frames.size() >= 10; }));
