@@ -226,6 +226,9 @@ std::size_t HeapInUse() {
 // A long animation is played one frame at a time: stepping through a thousand 500 x 500
 // frames holds no more than three canvases beyond the file at any step.
 TEST(SwivexAnimation, ALongAnimationHoldsAFewFramesAtATime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books, which mallinfo2 does not see";
+#endif
     std::vector<GifFrameSpec> frames = {{0, 0, 500, 500, 0, 4}};
     for (int i = 1; i < 1000; ++i) {
         frames.push_back({(i * 37) % 450, (i * 91) % 450, 50, 50, static_cast<uint8_t>(i % 3), 4,
@@ -256,8 +259,10 @@ TEST(SwivexAnimation, ALongAnimationHoldsAFewFramesAtATime) {
             most = std::max(most, HeapInUse());
         }
         EXPECT_EQ(s->CurrentFrame(), 999);
-        RecordProperty("HeldBeyondTheFileInCanvases", std::to_string(double(most - before - file.bytes.size()) / canvas));
-        EXPECT_LE(most - before, file.bytes.size() + 3 * canvas)
+        const std::size_t held = most > before ? most - before : 0;
+        RecordProperty("HeldBeyondTheFileInCanvases",
+                       std::to_string((double(held) - double(file.bytes.size())) / canvas));
+        EXPECT_LE(held, file.bytes.size() + 3 * canvas)
             << "file " << file.bytes.size() << ", canvas " << canvas;
     }
 }
