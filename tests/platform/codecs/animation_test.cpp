@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/codecs/animation.h"
 #include "platform/codecs/jxl_decoder.h"
 #include "platform/codecs/gif_decoder.h"
 #include "platform/codecs/webp_decoder.h"
+#include "platform/errors.h"
 #include "tests/platform/codecs/animation_files.h"
 #include "tests/platform/codecs/fixture_files.h"
 
@@ -227,6 +229,45 @@ TEST(AnimatedFixtures, TheSameAnimationInEveryKindPlaysAlike) {
     }
     ASSERT_TRUE(jxl->Compose(0, c));
     EXPECT_TRUE(SameShown(c, DecodeJxl(jxlBytes).pixels));
+}
+
+// Every seed of the decoders' fuzz targets, and every prefix of the animated ones, opens as
+// an animation or not and walks its frames without a crash or an error escaping.
+TEST(AnimatedFixtures, EverySeedAndPrefixWalksItsFramesOrIsNoAnimation) {
+    using Opener = std::unique_ptr<FrameDecoder> (*)(std::span<const uint8_t>);
+    const struct {
+        const char* corpus;
+        Opener open;
+    } kinds[] = {{"gif_fuzzer", OpenGifFrames}, {"webp_fuzzer", OpenWebpFrames}, {"jxl_fuzzer", OpenJxlFrames}};
+    const auto walk = [](const FrameDecoder& f) {
+        EXPECT_GE(f.FrameCount(), 2);
+        return int64_t{f.Width()} * f.Height() <= (int64_t{1} << 22); // larger: opened, not drawn
+    };
+    for (const auto& kind : kinds) {
+        const std::filesystem::path seeds = std::filesystem::path(SWIVEX_FUZZ_CORPUS) / kind.corpus;
+        for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            // A canvas beyond the limits is refused as the still decoder refuses it.
+            const auto open = [&kind](std::span<const uint8_t> b) -> std::unique_ptr<FrameDecoder> {
+                try {
+                    return kind.open(b);
+                } catch (const EPictureTooLarge&) {
+                    return nullptr;
+                }
+            };
+            const bool animated = open(bytes) != nullptr;
+            for (std::size_t size = animated ? 0 : bytes.size(); size <= bytes.size(); ++size) {
+                const auto frames = open(std::span<const uint8_t>(bytes.data(), size));
+                if (!frames || !walk(*frames)) continue;
+                PixelBuffer32 canvas = CanvasFor(*frames);
+                for (int i : {frames->FrameCount() - 1, 0, 1}) {
+                    if (i < frames->FrameCount()) frames->Compose(i, canvas);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
