@@ -174,29 +174,36 @@ TEST(SwivexAnimation, StepsAPausedAnimationAndRepaintsOnlyThePicture) {
 
 TEST(SwivexAnimation, EachFrameIsPaintedAsTheStillPictureOfIt) {
     const GifFile file = Animation();
+    struct Options {
+        bool smooth, stretch, crop;
+    };
     for (const long double angle : {0.0L, 30.0L, -117.5L}) {
-        for (const bool smooth : {false, true}) {
-            for (const bool stretch : {false, true}) {
-                Surface parent(40, 40), still(40, 40);
-                auto* a = new TSwivex(&parent);
-                auto* b = new TSwivex(&still);
-                for (auto [s, on] : {std::pair{a, &parent}, std::pair{b, &still}}) {
-                    s->SetParent(on);
-                    s->SetBounds(0, 0, 40, 40);
-                    s->SetAnimate(false);
-                    s->SetAngle(angle);
-                    s->SetSmooth(smooth);
-                    s->SetStretch(stretch);
-                }
-                ShowGraphic(*a, *GifOf(file.bytes));
-                for (int i = 0; i < a->FrameCount(); ++i) {
-                    SCOPED_TRACE(testing::Message() << "angle " << static_cast<double>(angle) << " smooth " << smooth
-                                                    << " stretch " << stretch << " frame " << i);
-                    a->SetCurrentFrame(i);
-                    ShowGraphic(*b, *StillOf(Shown(*a)));
-                    EXPECT_EQ(parent.Paint()->Pixels(), still.Paint()->Pixels());
-                }
+        for (const Options o : {Options{false, false, false}, Options{true, false, false}, Options{false, true, false},
+                                Options{true, true, false}, Options{false, false, true}, Options{true, true, true}}) {
+            Surface parent(40, 40), still(40, 40);
+            auto* a = new TSwivex(&parent);
+            auto* b = new TSwivex(&still);
+            for (auto [s, on] : {std::pair{a, &parent}, std::pair{b, &still}}) {
+                s->SetParent(on);
+                s->SetBounds(0, 0, 40, 40);
+                s->SetAnimate(false);
+                s->SetAngle(angle);
+                s->SetSmooth(o.smooth);
+                s->SetStretch(o.stretch);
+                s->SetCropCorners(o.crop);
             }
+            ShowGraphic(*a, *GifOf(file.bytes));
+            for (int i = 0; i < a->FrameCount(); ++i) {
+                SCOPED_TRACE(testing::Message() << "angle " << static_cast<double>(angle) << " smooth " << o.smooth
+                                                << " stretch " << o.stretch << " crop " << o.crop << " frame " << i);
+                a->SetCurrentFrame(i);
+                ShowGraphic(*b, *StillOf(Shown(*a)));
+                EXPECT_EQ(parent.Paint()->Pixels(), still.Paint()->Pixels());
+            }
+            // Turned while it plays: the frame shown takes the new angle.
+            a->SetAngle(angle + 10);
+            b->SetAngle(angle + 10);
+            EXPECT_EQ(parent.Paint()->Pixels(), still.Paint()->Pixels());
         }
     }
 }
