@@ -43,6 +43,7 @@ TSwivex::TSwivex(TComponent* owner) : TGraphicControl(owner) {
 }
 
 TSwivex::~TSwivex() {
+    frameTimer_.Stop();
     picture_->OnChange = nullptr; // nothing may rebuild while the parts go
     halvingsWork_.reset();        // it reads the source
     DeleteObject(outlineRegion_);
@@ -207,6 +208,7 @@ void TSwivex::PictureChanged(TObject*) {
     }
     inPictureChange_ = false;
     Invalidate();
+    RestartAnimation();
     DoRotation();
 }
 

@@ -21,6 +21,7 @@
 #include "core/rotation.h"
 #include "core/smooth_turn.h"
 #include "platform/components/background_work.h"
+#include "platform/components/delay_timer.h"
 #include "platform/components/graphic_control.h"
 #include "platform/graphics/region.h"
 
@@ -67,6 +68,26 @@ public:
     // the turn adds never show. A picture too thin to hold a whole pixel of it shows nothing.
     bool CropCorners() const { return cropCorners_; }
     void SetCropCorners(bool value);
+
+    // An animated picture (a file of several frames) plays while Animate is on (the
+    // default): each frame for its delay, as often as the file says, turned and painted as a
+    // new angle is, with every option. The clock waits while the control is hidden or its
+    // host says it cannot be seen (SetOnScreen), and goes on at its next paint. A frame that
+    // turns out broken ends the animation at the last good one. Off, the frame shown stays.
+    bool Animate() const { return animate_; }
+    void SetAnimate(bool value);
+    // The picture's frames (1 for a still picture, 0 without a picture) and the one shown,
+    // counted from 0.
+    int FrameCount() const;
+    int CurrentFrame() const;
+    // Shows frame index (nothing for one outside 0 .. FrameCount() - 1, or the one shown);
+    // a playing animation goes on from it. Throws EOutOfMemory, keeping the frame shown.
+    void SetCurrentFrame(int index);
+    // What the host knows of the screen: false while its window is hidden or minimised, when
+    // no frame is worth decoding.
+    void SetOnScreen(bool value);
+    // Fired after a new frame is shown (by the clock or SetCurrentFrame).
+    TNotifyEvent OnFrame;
 
     // The control's own picture container; it is never replaced.
     TPicture& Picture() const { return *picture_; }
@@ -148,13 +169,24 @@ private:
     bool PaintSmooth(TCanvas& canvas, const TRect& dest, const TRect& shown);
     // Whether the halvings of `picture` are made on another thread: for a large source of the
     // control's own (a borrowed one may go before the control hears of it), with an
-    // application to hear of the end.
+    // application to hear of the end, and not while an animation plays.
     bool HalvingsInBackground(const SmoothPicture& picture) const;
     void StartHalvings(const SmoothPicture& picture);
     // The halvings are ready (or memory ran out): installed, then one repaint.
     void HalvingsDone(std::unique_ptr<SmoothPyramid> pyramid, bool outOfMemory);
     void SmoothFailed();
     void PaintNearestWithAlpha(TCanvas& canvas, const TRect& dest, const TRect& shown);
+    // Animation: whether frames are to come, the clock for the frame shown (or waiting for a
+    // paint when nothing can be seen), the clock's end, and a new frame taken in as the new
+    // source, rebuilt as a new picture is but for the size, which frames share.
+    bool Playing() const;
+    // Shown, and its host and window can be seen.
+    bool Seen() const;
+    void ScheduleFrame();
+    void FrameDue();
+    void ShowFrame(int index);
+    void FrameChanged();
+    void RestartAnimation();
 
     std::unique_ptr<TPicture> picture_;
     bool stretch_ = false;
@@ -192,6 +224,12 @@ private:
     TRect outlineDest_; // the device destination rectangle the outline was made for
     uint8_t cacheValid_ = 0;
     bool inPictureChange_ = false;
+    bool animate_ = true;
+    bool onScreen_ = true;
+    bool animationEnded_ = false; // played as often as the file says, or a broken frame
+    bool frameWaitsForPaint_ = false;
+    int playsDone_ = 0;
+    TDelayTimer frameTimer_{[this] { FrameDue(); }};
 };
 
 const TClassInfo& TSwivexClassInfo();

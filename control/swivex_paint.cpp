@@ -41,6 +41,11 @@ TSize TSwivex::PreferredSize() const {
 }
 
 void TSwivex::Paint() {
+    if (frameWaitsForPaint_) {
+        // Seen again: the animation goes on from the frame shown.
+        frameWaitsForPaint_ = false;
+        ScheduleFrame();
+    }
     TCanvas& canvas = Canvas();
     if (!TurnEmpty() && sourceBitmap_) {
         // Computed at the destination rectangle's size in device pixels, straight onto the
@@ -103,8 +108,10 @@ void TSwivex::PaintNearest(TCanvas& canvas, const TRect& dest, const TRect& show
 constexpr int64_t kHalvingsInPaintPixels = int64_t{1} << 20;
 
 bool TSwivex::HalvingsInBackground(const SmoothPicture& picture) const {
+    // A playing animation's frame is shown for a moment only: its halvings are made in the
+    // paint that needs them, or the smooth turn would never catch up with the frames.
     return ownsSourceBitmap_ && int64_t{picture.pixels->width} * picture.pixels->height > kHalvingsInPaintPixels &&
-           TBackgroundWork::Available();
+           TBackgroundWork::Available() && !Playing();
 }
 
 void TSwivex::StartHalvings(const SmoothPicture& picture) {

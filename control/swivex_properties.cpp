@@ -22,6 +22,7 @@ const TClassInfo& TSwivexClassInfo() {
         };
         add(ControlProperties({"Align", "Anchors"}));
         i.properties.push_back(FloatProperty<S>("Angle", &S::Angle, &S::SetAngle, std::nullopt));
+        i.properties.push_back(BooleanProperty<S>("Animate", &S::Animate, &S::SetAnimate, true));
         add(ControlProperties({"AutoSize"}));
         i.properties.push_back(BooleanProperty<S>("Center", &S::Center, &S::SetCenter, false));
         add(ControlProperties({"Color", "Constraints"}));

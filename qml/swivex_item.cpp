@@ -12,6 +12,8 @@ SwivexItem::SwivexItem(QQuickItem* parent) : QQuickItem(parent), parts_(std::mak
     setFlag(ItemHasContents);
     parts_->host = std::make_unique<swivex::SwivexHost>([this](const TRect&) { ScheduleRepaint(); });
     parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
+    parts_->Swivex().OnFrame = [this](swivex::TObject*) { emit frameChanged(); };
+    parts_->Swivex().SetOnScreen(false); // until the item is in a shown window
     parts_->Swivex().OnSmoothFailed = [this](swivex::TObject*) {
         // Said once, after the polish that met it; the picture is shown by nearest pixel.
         QMetaObject::invokeMethod(
@@ -28,7 +30,9 @@ SwivexItem::~SwivexItem() {
     parts_->watcher.reset(); // a load still running ends unheard
     parts_->alive = false;   // the control's last invalidations ask nothing of the scene
     parts_->Swivex().OnRotation = nullptr;
+    parts_->Swivex().OnFrame = nullptr;
     parts_->Swivex().OnSmoothFailed = nullptr;
+    disconnect(parts_->windowVisibility);
 }
 
 QUrl SwivexItem::source() const { return parts_->source; }
@@ -45,6 +49,19 @@ SwivexItem::Status SwivexItem::status() const { return parts_->status; }
 QString SwivexItem::errorString() const { return parts_->error; }
 bool SwivexItem::asynchronous() const { return parts_->asynchronous; }
 int SwivexItem::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
+bool SwivexItem::animated() const { return parts_->Swivex().Animate(); }
+int SwivexItem::frameCount() const { return parts_->Swivex().FrameCount(); }
+int SwivexItem::currentFrame() const { return parts_->Swivex().CurrentFrame(); }
+
+void SwivexItem::setAnimated(bool on) {
+    if (on == animated()) return;
+    parts_->Swivex().SetAnimate(on);
+    emit animatedChanged();
+}
+
+void SwivexItem::setCurrentFrame(int frame) {
+    Guarded([&] { parts_->Swivex().SetCurrentFrame(frame); }); // frameChanged comes from the control
+}
 
 QStringList SwivexItem::pictureFileSuffixes() const { return swivex::PictureFileSuffixes(); }
 
@@ -141,6 +158,10 @@ void SwivexItem::SetStatus(Status status, const QString& error) {
 
 void SwivexItem::PictureInstalled() {
     UpdateImplicitSize();
+    if (frameCount() != parts_->frameCount) {
+        parts_->frameCount = frameCount();
+        emit frameCountChanged();
+    }
     if (diagonalSize() != parts_->diagonalSize) {
         parts_->diagonalSize = diagonalSize();
         emit diagonalSizeChanged();

@@ -53,6 +53,13 @@ class SwivexItem : public QQuickItem {
     Q_PROPERTY(bool asynchronous READ asynchronous WRITE setAsynchronous NOTIFY asynchronousChanged)
     // The picture's diagonal in whole pixels; 0 without a picture.
     Q_PROPERTY(int diagonalSize READ diagonalSize NOTIFY diagonalSizeChanged)
+    // An animated picture (GIF, WebP, JPEG XL of several frames) plays while this is on (the
+    // default) and the item can be seen (visible, its window shown and not minimised).
+    Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
+    // The picture's frames: 1 for a still picture, 0 without one.
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
+    // The frame shown, from 0; setting it steps a paused animation, or moves a playing one on.
+    Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY frameChanged)
 
 public:
     // The values of Image.status.
@@ -76,6 +83,9 @@ public:
     QString errorString() const;
     bool asynchronous() const;
     int diagonalSize() const;
+    bool animated() const;
+    int frameCount() const;
+    int currentFrame() const;
 
     // The file name extensions source reads, without the dot ("jpg"), in the order an open
     // dialog lists them: one for each format the registry lists.
@@ -97,6 +107,9 @@ public:
     void setBackgroundColor(const QColor& color);
     void setInteractive(bool on);
     void setAsynchronous(bool on);
+    void setAnimated(bool on);
+    // A frame outside 0 .. frameCount - 1 changes nothing.
+    void setCurrentFrame(int frame);
 
 Q_SIGNALS:
     // Whenever the turned picture was rebuilt: a new angle, a new picture, a new
@@ -116,6 +129,10 @@ Q_SIGNALS:
     void errorStringChanged();
     void asynchronousChanged();
     void diagonalSizeChanged();
+    void animatedChanged();
+    void frameCountChanged();
+    // A new frame shows: played on, or set.
+    void frameChanged();
 
 protected:
     void componentComplete() override;
@@ -144,6 +161,8 @@ private:
     void SetStatus(Status status, const QString& error);
     void PictureInstalled();
     void UpdateImplicitSize();
+    // Tells the control whether it can be seen, so that a hidden animation waits.
+    void UpdateOnScreen();
     void ScheduleRepaint();
     // The window's device pixels per logical pixel, and the size in device pixels of the
     // image the control paints for the item.

@@ -36,6 +36,8 @@ struct SwivexItem::Parts {
     uint64_t load = 0; // counts the loads: a result of an earlier one is dropped
     std::unique_ptr<QFutureWatcher<std::shared_ptr<Loaded>>> watcher;
     int diagonalSize = 0;
+    int frameCount = 0;
+    QMetaObject::Connection windowVisibility; // of the window the item is in
 
     swivex::TSwivex& Swivex() const { return host->Swivex(); }
 };

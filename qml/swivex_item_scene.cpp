@@ -60,6 +60,21 @@ void SwivexItem::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         ScheduleRepaint();
     }
+    if (change == ItemSceneChange) {
+        disconnect(parts_->windowVisibility);
+        if (value.window) {
+            parts_->windowVisibility =
+                connect(value.window, &QWindow::visibilityChanged, this, [this] { UpdateOnScreen(); });
+        }
+    }
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged) {
+        UpdateOnScreen();
+    }
+}
+
+void SwivexItem::UpdateOnScreen() {
+    const QQuickWindow* w = window();
+    parts_->Swivex().SetOnScreen(isVisible() && w && w->isVisible() && w->visibility() != QWindow::Minimized);
 }
 
 void SwivexItem::updatePolish() {

@@ -67,6 +67,8 @@ SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_
         update(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
     });
     parts_->Swivex().OnRotation = [this](swivex::TObject*) { emit rotated(); };
+    parts_->Swivex().OnFrame = [this](swivex::TObject*) { emit frameChanged(currentFrame()); };
+    parts_->Swivex().SetOnScreen(false); // until the widget is shown
     parts_->Swivex().OnSmoothFailed = [this](swivex::TObject*) {
         ReportLater(QString::fromUtf8(swivex::TSwivex::kSmoothFailedMessage));
     };
@@ -76,6 +78,7 @@ SwivexWidget::SwivexWidget(QWidget* parent) : QWidget(parent), parts_(std::make_
 
 SwivexWidget::~SwivexWidget() {
     parts_->Swivex().OnRotation = nullptr; // no signal from a widget being destroyed
+    parts_->Swivex().OnFrame = nullptr;
     parts_->Swivex().OnSmoothFailed = nullptr;
 }
 
@@ -90,6 +93,29 @@ bool SwivexWidget::smooth() const { return parts_->Swivex().Smooth(); }
 bool SwivexWidget::cropCorners() const { return parts_->Swivex().CropCorners(); }
 bool SwivexWidget::interactive() const { return parts_->input.Interactive(); }
 int SwivexWidget::diagonalSize() const { return parts_->Swivex().DiagonalSize(); }
+bool SwivexWidget::animated() const { return parts_->Swivex().Animate(); }
+int SwivexWidget::frameCount() const { return parts_->Swivex().FrameCount(); }
+int SwivexWidget::currentFrame() const { return parts_->Swivex().CurrentFrame(); }
+
+void SwivexWidget::setAnimated(bool on) {
+    if (on == animated()) return;
+    parts_->Swivex().SetAnimate(on);
+    emit animatedChanged(on);
+}
+
+void SwivexWidget::setCurrentFrame(int frame) {
+    Guarded([&] { parts_->Swivex().SetCurrentFrame(frame); }); // frameChanged comes from the control
+}
+
+void SwivexWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    parts_->Swivex().SetOnScreen(true);
+}
+
+void SwivexWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    parts_->Swivex().SetOnScreen(false);
+}
 
 QStringList SwivexWidget::pictureFileSuffixes() { return swivex::PictureFileSuffixes(); }
 

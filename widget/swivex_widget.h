@@ -50,6 +50,13 @@ class SwivexWidget : public QWidget {
     // The picture as Designer chooses it, from a resource or a file, and a .ui file stores it.
     Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap NOTIFY pictureChanged)
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+    // An animated picture (GIF, WebP, JPEG XL of several frames) plays while this is on (the
+    // default) and the widget can be seen; each frame is turned as the angle says.
+    Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY animatedChanged)
+    // The picture's frames: 1 for a still picture, 0 without one.
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY pictureChanged)
+    // The frame shown, from 0; setting it steps a paused animation, or moves a playing one on.
+    Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY frameChanged)
 
 public:
     explicit SwivexWidget(QWidget* parent = nullptr);
@@ -70,6 +77,9 @@ public:
     bool cropCorners() const;
     QColor backgroundColor() const;
     bool interactive() const;
+    bool animated() const;
+    int frameCount() const;
+    int currentFrame() const;
 
     // The picture in bitmap form (a copied picture without alpha as laid on backgroundColor;
     // one with alpha as ARGB32); null when there is none.
@@ -131,6 +141,9 @@ public Q_SLOTS:
     // to 0; a click or Tab gives the widget the focus, and it shows the focus frame. Unless
     // the program gave it one, the widget's tooltip says so.
     void setInteractive(bool on);
+    void setAnimated(bool on);
+    // A frame outside 0 .. frameCount() - 1 changes nothing.
+    void setCurrentFrame(int frame);
 
 Q_SIGNALS:
     // Whenever the turned picture was rebuilt: a new angle, a new picture, a new
@@ -148,6 +161,9 @@ Q_SIGNALS:
     void pictureChanged();
     void interactiveChanged(bool on);
     void errorOccurred(const QString& message);
+    void animatedChanged(bool on);
+    // A new frame shows: played on, or set.
+    void frameChanged(int frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -158,6 +174,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Follows the desktop's palette: a picture laid on a system colour is laid again.
     void changeEvent(QEvent* event) override;
+    // Hidden, or its window minimised (a spontaneous hide), the animation waits.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Parts;

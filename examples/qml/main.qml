@@ -76,6 +76,25 @@ ApplicationWindow {
             Switch { text: "Smooth"; checked: picture.smooth; onToggled: picture.smooth = checked }
             Switch { text: "Crop corners"; checked: picture.cropCorners; onToggled: picture.cropCorners = checked }
             Switch { text: "Drag and keys"; checked: picture.interactive; onToggled: picture.interactive = checked }
+            // An animated picture plays by itself; these pause it and step through its frames.
+            RowLayout {
+                visible: picture.frameCount > 1
+                Button {
+                    text: "◀"
+                    Accessible.name: "Previous frame"
+                    onClicked: { picture.animated = false; picture.currentFrame = (picture.currentFrame + picture.frameCount - 1) % picture.frameCount }
+                }
+                Button {
+                    text: picture.animated ? "Pause" : "Play"
+                    onClicked: picture.animated = !picture.animated
+                }
+                Button {
+                    text: "▶"
+                    Accessible.name: "Next frame"
+                    onClicked: { picture.animated = false; picture.currentFrame = (picture.currentFrame + 1) % picture.frameCount }
+                }
+                Label { text: "Frame " + (picture.currentFrame + 1) + " of " + picture.frameCount }
+            }
             Label {
                 text: ["No picture", "Ready", "Loading…", "Error"][picture.status]
                       + (picture.status === SwivexItem.Ready ? " (diagonal " + picture.diagonalSize + " px)" : "")

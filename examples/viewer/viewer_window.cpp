@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "animation_controls.h"
 #include "background_save.h"
 #include "picture_file.h"
 #include "widget/swivex_widget.h"
@@ -146,6 +147,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     controls->addLayout(quarters);
     controls->addWidget(slider);
     controls->addWidget(spin);
+    controls->addWidget(new AnimationControls(swivex_));
     controls->addWidget(FlagBox(QStringLiteral("Stretch"), QStringLiteral("Scale the picture to the whole view"),
                                 swivex_, "stretch", &SwivexWidget::stretchChanged));
     controls->addWidget(FlagBox(QStringLiteral("Proportional"),

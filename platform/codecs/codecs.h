@@ -1,6 +1,7 @@
 #pragma once
-// The picture codecs in one include: decoders, the encoders and the size check.
+// The picture codecs in one include: decoders, animations, the encoders and the size check.
 
+#include "platform/codecs/animation.h"
 #include "platform/codecs/bmp_decoder.h"
 #include "platform/codecs/bmp_encoder.h"
 #include "platform/codecs/decoded_image.h"

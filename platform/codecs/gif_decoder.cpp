@@ -54,8 +54,16 @@ bool GifReader::NextFrame(GifFrame& frame) {
                 DGifExtensionToGCB(block[0], block + 1, &control) != GIF_OK) {
                 control = none;
             }
+            bool looping = code == APPLICATION_EXT_FUNC_CODE && block && block[0] == 11 &&
+                                 (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
+                                  std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
             while (block) {
                 Require(DGifGetExtensionNext(gif_, &block) == GIF_OK);
+                // Its first sub-block: 1, then the repetitions, little-endian.
+                if (looping && block && block[0] >= 3 && block[1] == 1) {
+                    repetitions_ = block[2] | block[3] << 8;
+                }
+                looping = false;
             }
             break;
         }
@@ -103,6 +111,15 @@ void GifReader::DrawFrame(const GifFrame& frame, PixelBuffer32& canvas) {
                 }
             }
         }
+    }
+}
+
+void GifReader::SkipFrame() {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    Require(DGifGetCode(gif_, &codeSize, &block) == GIF_OK);
+    while (block) {
+        Require(DGifGetCodeNext(gif_, &block) == GIF_OK);
     }
 }
 

@@ -39,6 +39,12 @@ public:
     // else the global one (black past the table's end). Throws MalformedData when the
     // frame's data ends early or is broken; the rows drawn by then stay drawn.
     void DrawFrame(const GifFrame& frame, PixelBuffer32& canvas);
+    // Reads past the frame that NextFrame found without decoding it; throws MalformedData
+    // when its data ends early.
+    void SkipFrame();
+    // The repetitions the NETSCAPE2.0 (or ANIMEXTS1.0) block asked for among the extensions
+    // read so far: 0 for ever, -1 when there was none.
+    int Repetitions() const { return repetitions_; }
 
 private:
     struct Source {
@@ -48,6 +54,7 @@ private:
     static int Read(GifFileType* gif, uint8_t* out, int count);
     Source source_;
     GifFileType* gif_ = nullptr;
+    int repetitions_ = -1;
 };
 
 } // namespace swivex::codec_detail

@@ -1,17 +1,20 @@
 // JPEG XL decoding through libjxl, event by event: the basic information first (the size is
 // checked before any pixel exists), then the colour encoding, then the frames, whose pixels
 // libjxl hands to a callback row piece by row piece; the callback writes them straight into
-// the bottom-up buffer as 0xAARRGGBB, so there is no second copy of the picture. The reader
-// stops after the first frame; an animation's later frames would follow the same way.
+// the bottom-up buffer as 0xAARRGGBB, so there is no second copy of the picture. The still
+// picture is the first frame; an animation's frames follow one by one (JxlFrames).
 #include "platform/codecs/jxl_decoder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
 
+#include "platform/codecs/animation.h"
+#include "platform/codecs/byte_reader_p.h"
 #include "platform/codecs/colour_profile.h"
 #include "platform/codecs/picture_size.h"
 #include "platform/errors.h"
@@ -91,11 +94,15 @@ public:
         ReadColour();
     }
 
-    // The next frame, composed at the picture's size; false when there is none.
+    // The next frame, composed at the picture's size (out's pixels kept when it has that
+    // size already); false when there is none.
     bool ReadFrame(PixelBuffer32& out) {
-        out.width = static_cast<int32_t>(width_);
-        out.height = static_cast<int32_t>(height_);
-        out.pixels = AllocatePicturePixels(width_, height_);
+        if (out.width != static_cast<int32_t>(width_) || out.height != static_cast<int32_t>(height_) ||
+            out.pixels.size() != std::size_t{width_} * height_) {
+            out.width = static_cast<int32_t>(width_);
+            out.height = static_cast<int32_t>(height_);
+            out.pixels = AllocatePicturePixels(width_, height_);
+        }
         target_ = &out;
         for (;;) {
             switch (Next()) {
@@ -112,6 +119,8 @@ public:
     }
 
     bool HasAlpha() const { return info_.alpha_bits > 0; }
+    uint32_t Width() const { return width_; }
+    uint32_t Height() const { return height_; }
     int BitsPerPixel() const {
         return static_cast<int>(info_.bits_per_sample * info_.num_color_channels + info_.alpha_bits);
     }
@@ -171,7 +180,90 @@ private:
     PixelBuffer32* target_ = nullptr;
 };
 
+// A JPEG XL animation: libjxl composes (coalesces) the frames; opening reads only their
+// headers, each frame's pixels are decoded when it is composed.
+class JxlFrames final : public FrameDecoder {
+public:
+    explicit JxlFrames(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+    bool Open() {
+        reader_ = std::make_unique<JxlReader>(bytes_);
+        reader_->ReadHeader(); // checks the size
+        const int64_t width = reader_->Width(), height = reader_->Height();
+        JxlDecoder* scan = JxlDecoderCreate(nullptr);
+        Require(scan != nullptr);
+        std::vector<int64_t> delays;
+        JxlBasicInfo info{};
+        try {
+            Require(JxlDecoderSubscribeEvents(scan, JXL_DEC_BASIC_INFO | JXL_DEC_FRAME) == JXL_DEC_SUCCESS);
+            Require(JxlDecoderSetInput(scan, bytes_.data(), bytes_.size()) == JXL_DEC_SUCCESS);
+            JxlDecoderCloseInput(scan);
+            for (bool more = true; more;) {
+                switch (JxlDecoderProcessInput(scan)) {
+                case JXL_DEC_BASIC_INFO:
+                    Require(JxlDecoderGetBasicInfo(scan, &info) == JXL_DEC_SUCCESS);
+                    more = info.have_animation && info.animation.tps_numerator > 0;
+                    break;
+                case JXL_DEC_FRAME: {
+                    JxlFrameHeader header{};
+                    Require(JxlDecoderGetFrameHeader(scan, &header) == JXL_DEC_SUCCESS);
+                    delays.push_back(static_cast<int64_t>(
+                        static_cast<double>(header.duration) * 1000.0 * info.animation.tps_denominator /
+                        info.animation.tps_numerator));
+                    break;
+                }
+                default: more = false; // the end, or a frame that is broken: those before it play
+                }
+            }
+        } catch (...) {
+            JxlDecoderDestroy(scan);
+            throw;
+        }
+        JxlDecoderDestroy(scan);
+        if (delays.size() < 2) {
+            return false;
+        }
+        SetFrames(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int>(info.animation.num_loops),
+                  delays, info.alpha_bits > 0);
+        return true;
+    }
+
+private:
+    void Restart() override {
+        reader_.reset();
+        reader_ = std::make_unique<JxlReader>(bytes_);
+        try {
+            reader_->ReadHeader();
+        } catch (const NotValid&) {
+            throw codec_detail::MalformedData{};
+        }
+    }
+
+    void ComposeNext(PixelBuffer32& canvas) override {
+        try {
+            Require(reader_->ReadFrame(canvas));
+        } catch (const NotValid&) {
+            throw codec_detail::MalformedData{};
+        }
+    }
+
+    std::span<const uint8_t> bytes_;
+    std::unique_ptr<JxlReader> reader_;
+};
+
 } // namespace
+
+std::unique_ptr<FrameDecoder> OpenJxlFrames(std::span<const uint8_t> bytes) {
+    try {
+        auto frames = std::make_unique<JxlFrames>(bytes);
+        if (!frames->Open()) {
+            return nullptr;
+        }
+        return frames;
+    } catch (const NotValid&) {
+        return nullptr;
+    }
+}
 
 DecodedImage DecodeJxl(std::span<const uint8_t> bytes) {
     try {

@@ -205,4 +205,6 @@ void TWinControl::ColorChanged() {
     }
 }
 
+bool TWinControl::CanBeSeen() const { return Parent() ? Parent()->CanBeSeen() : true; }
+
 } // namespace swivex

@@ -39,6 +39,11 @@ public:
     // the background beneath need not be painted.
     bool ChildCovers(const TRect& rect) const;
 
+    // Whether the window this control is in can be seen now (shown, not minimised): a child
+    // with nothing to do unseen, such as an animation, waits meanwhile. Without a window of
+    // its own, its parent's answer, or true at the top.
+    virtual bool CanBeSeen() const;
+
     // Lays out the aligned children again: top, bottom, left, right, then client.
     void Realign();
 

@@ -34,6 +34,21 @@ public:
     // The picture at its own size with straight alpha (0xAARRGGBB), bottom row first; empty
     // for a kind without alpha. Throws like drawing it when memory runs out.
     virtual PixelBuffer32 AlphaPixels() const { return {}; }
+
+    // Animation: a kind whose file holds several frames shows one of them at a time, frame
+    // 0 when it is read. A still picture has one frame, shown for ever.
+    virtual int FrameCount() const { return 1; }
+    virtual int CurrentFrame() const { return 0; }
+    // How long frame index shows when played, in milliseconds (a delay under 20 ms counts
+    // as 100 ms, as browsers play it); 0 for a still picture.
+    virtual int FrameDelayMs(int /*index*/) const { return 0; }
+    // How many times the whole animation plays; 0 for ever.
+    virtual int FramePlays() const { return 1; }
+    // Shows frame index, decoded now, instead of the frame shown, without notifying: whoever
+    // steps the animation rebuilds what it made of the picture. Size, alpha and transparency
+    // stay as they are. False when a frame on the way is broken: FrameCount() then ends
+    // before it, and the last good frame shows. Throws EOutOfMemory.
+    virtual bool ShowFrame(int index) { return index == 0; }
     // Reads a complete picture file; all or nothing: on error nothing changes.
     virtual void LoadFromStream(std::span<const uint8_t> bytes) = 0;
     // The same for a file whose bytes the caller gives away: a kind that keeps its file for

@@ -4,12 +4,15 @@
 // picture stays. A picture with alpha (an alpha channel or a transparent colour) is drawn
 // the way an icon is: blended by its alpha and transparent at all times. One without is
 // drawn the way a JPEG is: as its opaque bitmap, keeping the stored Transparent flag.
+// An animated picture (GIF, WebP, JPEG XL) has alpha when any of its frames may leave the
+// canvas see-through; it keeps the file and decodes a frame only when it is shown.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "platform/codecs/animation.h"
 #include "platform/codecs/decoded_image.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -39,21 +42,34 @@ public:
 
     bool HasAlpha() const override { return hasAlpha_; }
     PixelBuffer32 AlphaPixels() const override;
-    // The decoded pixels (straight alpha in the top byte when HasAlpha).
+    // The decoded pixels of the frame shown (straight alpha in the top byte when HasAlpha).
     const TBitmap& Bitmap() const { return *bitmap_; }
+
+    int FrameCount() const override { return frames_ ? frames_->FrameCount() : 1; }
+    int CurrentFrame() const override { return frame_; }
+    int FrameDelayMs(int index) const override;
+    int FramePlays() const override { return frames_ ? frames_->Plays() : 1; }
+    // Composes the frame into the picture's own pixels: no pixels are added.
+    bool ShowFrame(int index) override;
 
 protected:
     using Decoder = DecodedImage (*)(std::span<const uint8_t>);
-    explicit TRasterImage(Decoder decode);
-    TRasterImage(const TRasterImage& other); // the file and its pixels; not the handler
+    using FrameOpener = std::unique_ptr<FrameDecoder> (*)(std::span<const uint8_t>);
+    explicit TRasterImage(Decoder decode, FrameOpener openFrames = nullptr);
+    // The file, its pixels and the frame shown; not the handler.
+    TRasterImage(const TRasterImage& other);
 
 private:
     // Decodes bytes; keeps *given as the file when there is one, else a copy of bytes.
     void Load(std::span<const uint8_t> bytes, std::vector<uint8_t>* given);
 
     Decoder decode_;
+    FrameOpener openFrames_;
     std::vector<uint8_t> file_;
     std::unique_ptr<TBitmap> bitmap_;
+    // Over file_; null for a still picture.
+    std::unique_ptr<FrameDecoder> frames_;
+    int frame_ = 0;
     bool hasAlpha_ = false;
 };
 
@@ -65,7 +81,7 @@ public:
     const char* ClassName() const override { return "TPngImage"; }
 };
 
-// The first frame of the file.
+// Animated when the file holds several frames.
 class TGifImage final : public TRasterImage {
 public:
     TGifImage();
@@ -73,6 +89,7 @@ public:
     const char* ClassName() const override { return "TGifImage"; }
 };
 
+// Animated when the file holds several frames.
 class TWebpImage final : public TRasterImage {
 public:
     TWebpImage();
@@ -104,7 +121,7 @@ public:
     const char* ClassName() const override { return "TAvifImage"; }
 };
 
-// The first frame, upright by the file's orientation.
+// Upright by the file's orientation; animated when the file holds several frames.
 class TJxlImage final : public TRasterImage {
 public:
     TJxlImage();

@@ -1,5 +1,7 @@
 #include "platform/widgets/widget_control.h"
 
+#include <QWidget>
+
 #include "platform/widgets/published.h"
 
 namespace swivex {
@@ -40,6 +42,14 @@ void TWidgetControl::InvalidateRect(const TRect& r) {
 void TWidgetControl::Loaded() {
     TWinControl::Loaded();
     SyncWidget();
+}
+
+bool TWidgetControl::CanBeSeen() const {
+    if (!widget_) {
+        return TWinControl::CanBeSeen();
+    }
+    // After a spontaneous hide (the window minimised) a widget still counts as visible.
+    return widget_->isVisible() && !widget_->window()->isMinimized();
 }
 
 void TWidgetControl::SyncWidget() {

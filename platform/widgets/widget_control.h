@@ -31,6 +31,8 @@ public:
     void SetTabOrder(int32_t order) { tabOrder_ = order; }
     // Whether the control takes the keyboard focus (check boxes, buttons).
     virtual bool TakesFocus() const { return false; }
+    // Its widget shown, and its window not minimised.
+    bool CanBeSeen() const override;
 
     // Pushes enabled and visible state to the widget (the component model's setters of
     // those are not virtual, so the window calls this after loading and on showing).

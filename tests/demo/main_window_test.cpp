@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <algorithm>
@@ -232,6 +233,30 @@ TEST_F(WindowTest, TimerTicksTurnTheFirstPictureAndWrap) {
     EXPECT_TRUE(form->Timer1->Running());
     form->CheckBox6->SetChecked(false);
     EXPECT_FALSE(form->Timer1->Running());
+}
+
+// An animated GIF opened into the first picture plays while auto-rotate turns it, and waits
+// while the window is minimised.
+TEST_F(WindowTest, AnAnimatedPictureInTheFirstPicturePlaysWhileItTurns) {
+    Choose(std::string(SWIVEX_PICTURE_FIXTURES) + "/gif-animated.gif");
+    form->Button1Click(form->Button1);
+    ASSERT_GT(form->Swivex1->FrameCount(), 1);
+    form->CheckBox6->SetChecked(true);
+    std::vector<int> frames;
+    form->Swivex1->OnFrame = [&](TObject*) { frames.push_back(form->Swivex1->CurrentFrame()); };
+    const long double start = form->Swivex1->Angle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 3 && form->Swivex1->Angle() != start; }, 5000));
+    EXPECT_EQ(frames[0], 1);
+    EXPECT_EQ(frames[1], 2 % form->Swivex1->FrameCount());
+
+    form->Widget()->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(300); // a tick at most, then the animation waits
+    const std::size_t seen = frames.size();
+    QTest::qWait(300);
+    EXPECT_EQ(frames.size(), seen);
+    form->Widget()->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.size() > seen; }, 5000));
+    form->Swivex1->OnFrame = nullptr;
 }
 
 TEST_F(WindowTest, OptionBoxesActOnTheFirstPictureOnly) {
