@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -18,9 +19,52 @@ namespace swivex {
 
 namespace codec_detail {
 
-WebpContainer::WebpContainer(std::span<const uint8_t> bytes) {
-    const WebPData data{bytes.data(), bytes.size()};
+namespace {
+
+// An animation cut short, as a whole file of the chunks that arrived whole: the frames that
+// can be shown, the broken last one left out, under a RIFF size that says so. Empty when the
+// file is not an extended one.
+std::vector<uint8_t> WholeChunksOf(std::span<const uint8_t> bytes) {
+    constexpr std::size_t kHeader = 12; // "RIFF", its size, "WEBP"
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WEBPVP8X", 8) != 0) {
+        return {};
+    }
+    std::size_t end = kHeader;
+    while (FitsIn(bytes.size(), end, 8)) {
+        const uint64_t payload = ReadU32(bytes, end + 4);
+        const uint64_t chunk = 8 + payload + (payload & 1);
+        if (!FitsIn(bytes.size(), end, chunk)) {
+            break;
+        }
+        end += static_cast<std::size_t>(chunk);
+    }
+    if (end == kHeader) {
+        return {};
+    }
+    std::vector<uint8_t> whole(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto riffSize = static_cast<uint32_t>(end - 8);
+    for (int i = 0; i < 4; ++i) {
+        whole[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
+    }
+    return whole;
+}
+
+} // namespace
+
+WebpContainer::WebpContainer(std::span<const uint8_t> bytes) : bytes_(bytes) {
+    WebPData data{bytes.data(), bytes.size()};
     demux_.reset(WebPDemux(&data)); // refuses an incomplete file
+    if (!demux_) {
+        // An animation cut short shows the frames that arrived whole, as browsers show them.
+        whole_ = WholeChunksOf(bytes);
+        if (!whole_.empty()) {
+            data = {whole_.data(), whole_.size()};
+            demux_.reset(WebPDemux(&data));
+            Require(demux_ != nullptr && Animated());
+            bytes_ = whole_;
+        }
+    }
     Require(demux_ != nullptr);
 }
 
@@ -115,7 +159,7 @@ DecodedImage ReadWebp(std::span<const uint8_t> bytes) {
     CheckPictureSize(width, height);
     Require(width > 0 && height > 0);
     DecodedImage image =
-        container.Animated() ? DecodeFirstFrame(bytes, width, height) : DecodeStill(bytes, width, height);
+        container.Animated() ? DecodeFirstFrame(container.Bytes(), width, height) : DecodeStill(bytes, width, height);
     image.sourceBitsPerPixel = 32;
     SrgbConversion::FromIcc(container.Chunk("ICCP"), ProfilePixels::Rgb).ConvertPicture(image.pixels);
     image.pixels = Orient(std::move(image.pixels), ExifChunkOrientation(container.Chunk("EXIF")));

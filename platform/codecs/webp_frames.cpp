@@ -20,7 +20,7 @@ using codec_detail::Require;
 
 class WebpFrames final : public FrameDecoder {
 public:
-    explicit WebpFrames(std::span<const uint8_t> bytes) : bytes_(bytes), container_(bytes) {}
+    explicit WebpFrames(std::span<const uint8_t> bytes) : container_(bytes) {}
 
     bool Open() {
         if (!container_.Animated()) {
@@ -63,7 +63,7 @@ private:
     void Restart() override {
         // The decoder is made on the first frame: it holds two canvases of its own.
         animation_.reset();
-        animation_ = std::make_unique<codec_detail::WebpAnimation>(bytes_);
+        animation_ = std::make_unique<codec_detail::WebpAnimation>(container_.Bytes());
     }
 
     void ComposeNext(PixelBuffer32& canvas) override {
@@ -87,7 +87,6 @@ private:
         }
     }
 
-    std::span<const uint8_t> bytes_;
     codec_detail::WebpContainer container_;
     std::unique_ptr<codec_detail::WebpAnimation> animation_;
     SrgbConversion colour_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <webp/demux.h>
 
@@ -15,8 +16,14 @@ namespace swivex::codec_detail {
 
 class WebpContainer {
 public:
-    // Throws MalformedData for a file the demuxer cannot read whole (also a truncated one).
+    // Throws MalformedData for a file the demuxer cannot read whole (also a truncated one),
+    // but for an animation cut short: that is read as the chunks that arrived whole.
     explicit WebpContainer(std::span<const uint8_t> bytes);
+    WebpContainer(const WebpContainer&) = delete;
+    WebpContainer& operator=(const WebpContainer&) = delete;
+
+    // The file as read: the caller's bytes, or the whole chunks of an animation cut short.
+    std::span<const uint8_t> Bytes() const { return bytes_; }
 
     int64_t CanvasWidth() const;
     int64_t CanvasHeight() const;
@@ -30,6 +37,8 @@ private:
     struct Delete {
         void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
     };
+    std::span<const uint8_t> bytes_;
+    std::vector<uint8_t> whole_;
     std::unique_ptr<WebPDemuxer, Delete> demux_;
 };
 

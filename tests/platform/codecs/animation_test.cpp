@@ -190,6 +190,21 @@ TEST(WebpFrames, AStillOrBrokenFileIsNoAnimation) {
     EXPECT_EQ(OpenWebpFrames(WriteWebp(2, 2, {{Solid(0xFFFF0000u), 40}})), nullptr);
 }
 
+TEST(WebpFrames, AnAnimationCutShortPlaysItsWholeFrames) {
+    const std::vector<uint8_t> bytes =
+        WriteWebp(2, 2, {{Solid(0xFFFF0000u), 40}, {Solid(0xFF00FF00u), 40}, {Solid(0xFF0000FFu), 40}});
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3); // into the last frame
+    const auto frames = OpenWebpFrames(cut);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_EQ(frames->FrameCount(), 2);
+    PixelBuffer32 canvas = CanvasFor(*frames);
+    ASSERT_TRUE(frames->Compose(0, canvas));
+    EXPECT_EQ(canvas.pixels, AllocatePixels(2, 2, 0xFFFF0000u));
+    EXPECT_EQ(DecodeWebp(cut).pixels, canvas);
+    ASSERT_TRUE(frames->Compose(1, canvas));
+    EXPECT_EQ(canvas.pixels, AllocatePixels(2, 2, 0xFF00FF00u));
+}
+
 // Where a pixel is clear its colour does not count.
 bool SameShown(const PixelBuffer32& a, const PixelBuffer32& b) {
     if (a.width != b.width || a.height != b.height) return false;

@@ -227,13 +227,28 @@ TEST(KindsTruncated, EveryPrefixIsRefused) {
         {"gif-still.gif", DecodeGif, 1},      {"gif-interlaced.gif", DecodeGif, 1},
         {"gif-local-frame.gif", DecodeGif, 1},
         {"webp-lossless.webp", DecodeWebp, 0}, {"webp-lossy.webp", DecodeWebp, 0},
-        {"webp-animated.webp", DecodeWebp, 0}, {"webp-exif6.webp", DecodeWebp, 0},
+        {"webp-exif6.webp", DecodeWebp, 0},
         {"tiff-rgb.tif", DecodeTiff, 0},      {"tiff-lzw.tif", DecodeTiff, 0},
     };
     for (const auto& c : cases) {
         const Bytes file = ReadFixture(c.file);
         for (std::size_t n = 0; n + c.spare < file.size(); ++n) {
             EXPECT_THROW(c.decode(std::span(file).first(n)), EInvalidGraphic) << c.file << " cut to " << n;
+        }
+    }
+}
+
+TEST(KindsTruncated, AnAnimatedWebpShowsItsFirstFrameOnceItIsWhole) {
+    // Its chunks: the header and VP8X (30 bytes), ANIM (14), then the first frame's ANMF
+    // (292) and the second's.
+    constexpr std::size_t kFirstFrameEnd = 30 + 14 + 292;
+    const Bytes file = ReadFixture("webp-animated.webp");
+    const DecodedImage whole = DecodeWebp(file);
+    for (std::size_t n = 0; n < file.size(); ++n) {
+        if (n < kFirstFrameEnd) {
+            EXPECT_THROW(DecodeWebp(std::span(file).first(n)), EInvalidGraphic) << "cut to " << n;
+        } else {
+            EXPECT_EQ(DecodeWebp(std::span(file).first(n)).pixels, whole.pixels) << "cut to " << n;
         }
     }
 }
