@@ -142,7 +142,8 @@ struct StretchedTurn::Impl {
         }
         RowSpan span;
         span.row = row;
-        const auto [rowU, rowV] = RowTerms(row);
+        const auto terms = RowTerms(row);
+        const int64_t rowU = terms.first, rowV = terms.second; // named, not bound: lambdas take them
         const int32_t w = static_cast<int32_t>(turnedColumn.size());
         const int64_t W = plan.sourceWidth, H = plan.sourceHeight;
         const auto byU = WhereBetween(w, plan.cos16 >= 0, -(W / 2), W - W / 2,
