@@ -187,13 +187,14 @@ __attribute__((target("avx2"))) inline bool Place(const RunLanes& l, const int64
 
 // Decode: the kTaps x kTaps pixels of each box, each by two lookups of two bytes. Red goes
 // with the pixel's alpha (0 .. 255) of a see-through level; a keyed level's key pixels decode
-// to 0 throughout.
+// to 0 throughout. True when every pixel read is opaque.
 template <int kTaps, PictureAlpha kAlpha>
-inline void Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
+inline bool Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
     const uint32_t* pairs = PairTable();
     const auto* pixels = reinterpret_cast<const uint8_t*>(v.pixels);
     const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
     const uint32_t key = v.key & 0x00FFFFFFu;
+    uint32_t opaque = ~0u; // the pixels' alphas (or key tests) and-ed together
     for (int k = 0; k < chunk; ++k) {
         const uint8_t* q = pixels + std::ptrdiff_t{c.offset[k]} * 4;
 #pragma GCC unroll 4
@@ -209,14 +210,17 @@ inline void Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
                 } else if constexpr (kAlpha == PictureAlpha::Straight) {
                     c.decodedBG[j][t][k] = blueGreen;
                     c.decodedRA[j][t][k] = red | (pixel >> 24) << 16;
+                    opaque &= pixel;
                 } else {
                     const uint32_t seen = (pixel & 0x00FFFFFFu) == key ? 0 : ~0u;
                     c.decodedBG[j][t][k] = blueGreen & seen;
                     c.decodedRA[j][t][k] = (red | 255u << 16) & seen;
+                    opaque &= seen;
                 }
             }
         }
     }
+    return opaque >> 24 == 255;
 }
 
 // Sum: per row the weighted decodes (below 2^28), then the rows weighted in 64 bits, even and
@@ -314,6 +318,14 @@ __attribute__((target("avx2"))) inline void SumSeeThrough(int chunk, Chunk<kTaps
     }
 }
 
+// The alphas of a chunk whose boxes see opaque pixels only.
+template <int kTaps>
+__attribute__((target("avx2"))) inline void Opaque(int chunk, Chunk<kTaps>& c) {
+    for (int k = 0; k < chunk; k += kLanes) {
+        Store(c.alpha + k, _mm256_set1_epi32(255));
+    }
+}
+
 // Store: the encoded pixels, the general way where the short one does not serve. A
 // see-through pixel is premultiplied as the portable loop does it (its coverage is whole).
 template <int kTaps, PictureAlpha kAlpha>
@@ -366,9 +378,13 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
     while (i + kLanes <= count) {
         const int chunk = std::min<int32_t>(kChunk, (count - i) / kLanes * kLanes);
         const bool allInside = Place<kTaps>(lanes, columnU + i, columnV + i, rowU, rowV, chunk, c);
-        Decode<kTaps, kAlpha>(v, chunk, c);
-        if constexpr (kAlpha == PictureAlpha::Opaque) {
+        if (Decode<kTaps, kAlpha>(v, chunk, c)) {
+            // Every alpha 255: the see-through sums would be 255 times the opaque ones, the
+            // alpha 255 and the indices the same, so the opaque sums serve.
             Sum<kTaps>(chunk, c);
+            if constexpr (kAlpha != PictureAlpha::Opaque) {
+                Opaque(chunk, c);
+            }
         } else {
             SumSeeThrough<kTaps>(chunk, c);
         }

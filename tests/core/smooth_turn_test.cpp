@@ -335,18 +335,20 @@ TEST_P(SmoothTurnOn, MatchesTheReferenceOnRandomCases) {
     }
 }
 
-// A photo-sized picture with see-through parts of every sort: key-coloured pixels of alpha 0
-// in blocks wider than any box (so whole boxes see nothing) and scattered one by one, opaque
-// blocks, and random alpha elsewhere (alpha 1 and 2 among it).
+// A photo-sized picture with see-through parts of every sort: opaque blocks wider than many
+// screen pixels' boxes together (the fast path's opaque sums serve them), and between them
+// key-coloured pixels of alpha 0 in blocks wider than any box (whole boxes see nothing) and
+// scattered one by one, and random alpha (alpha 1 and 2 among it).
 PixelBuffer32 SeeThroughPicture(std::mt19937_64& rng, int32_t w, int32_t h, uint32_t key) {
     PixelBuffer32 picture = RandomPicture(rng, w, h);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             uint32_t& p = picture.at(x, y);
-            if ((x / 37 + y / 29) % 3 == 0 || rng() % 8 == 0) {
-                p = key;
-            } else if ((x / 53 + y / 41) % 2 == 0) {
+            if ((x / 160 + y / 120) % 2 == 0) {
                 p |= 0xFF000000u;
+                p ^= (p & 0x00FFFFFFu) == key ? 1 : 0;
+            } else if ((x / 37 + y / 29) % 3 == 0 || rng() % 8 == 0) {
+                p = key;
             } else if (rng() % 16 == 0) {
                 p = (p & 0x00FFFFFFu) | static_cast<uint32_t>(1 + rng() % 2) << 24;
             }
