@@ -236,9 +236,16 @@ void SampleRunAs(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_
 
 } // namespace
 
-uint32_t GeneralOpaquePixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy) {
-    return GeneralPixel<PictureAlpha::Opaque>(g, v, r, sx, sy);
+template <PictureAlpha kAlpha>
+uint32_t GeneralPixelOf(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy) {
+    return GeneralPixel<kAlpha>(g, v, r, sx, sy);
 }
+template uint32_t GeneralPixelOf<PictureAlpha::Opaque>(const TurnGeometry&, const LevelView&, const RunSetup&, int64_t,
+                                                       int64_t);
+template uint32_t GeneralPixelOf<PictureAlpha::ColourKey>(const TurnGeometry&, const LevelView&, const RunSetup&,
+                                                          int64_t, int64_t);
+template uint32_t GeneralPixelOf<PictureAlpha::Straight>(const TurnGeometry&, const LevelView&, const RunSetup&,
+                                                         int64_t, int64_t);
 
 namespace {
 
@@ -257,7 +264,7 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
     }
     const RunSetup r(g);
     // Eight at a time where the processor can; the rest here, the same pixels either way.
-    const int32_t done = avx2 ? SampleOpaqueGroupsAvx2(kTaps, g, v, r, rowU, rowV, columnU, columnV, count, out) : 0;
+    const int32_t done = avx2 ? SampleGroupsAvx2(kTaps, g, v, r, rowU, rowV, columnU, columnV, count, out) : 0;
     const uint64_t lastX = static_cast<uint64_t>(v.width - kTaps), lastY = static_cast<uint64_t>(v.height - kTaps);
     constexpr uint64_t kRound = uint64_t{1} << (2 * kWeightBits - 1);
     for (int32_t i = done; i < count; ++i) {
@@ -278,6 +285,31 @@ void SampleOpaqueRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, in
     }
 }
 
+// The run of a keyed or straight-alpha level: eight at a time where the processor can, the
+// rest by the portable loop, the same pixels either way.
+template <int kTaps, PictureAlpha kAlpha>
+void SampleSeeThroughRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV,
+                         const int64_t* columnU, const int64_t* columnV, int32_t count, uint32_t* out, bool avx2) {
+    // As for an opaque run: the groups need pixels of whole coverage and boxes inside.
+    const int64_t spanX = (int64_t{g.width} << 16) - 2 * g.acrossX.near16;
+    const int64_t spanY = (int64_t{g.height} << 16) - 2 * g.acrossY.near16;
+    int32_t done = 0;
+    if (avx2 && spanX >= 0 && spanY >= 0 && v.width >= kTaps && v.height >= kTaps) {
+        done = SampleGroupsAvx2(kTaps, g, v, RunSetup(g), rowU, rowV, columnU, columnV, count, out);
+    }
+    SampleRunAs<kAlpha>(g, v, rowU, rowV, columnU + done, columnV + done, count - done, out + done);
+}
+
+template <PictureAlpha kAlpha>
+void SampleSeeThroughRun(const TurnGeometry& g, const LevelView& v, int64_t rowU, int64_t rowV,
+                         const int64_t* columnU, const int64_t* columnV, int32_t count, uint32_t* out, bool avx2) {
+    switch (TapsFor(g.chosen.box16)) {
+    case 2: return SampleSeeThroughRun<2, kAlpha>(g, v, rowU, rowV, columnU, columnV, count, out, avx2);
+    case 3: return SampleSeeThroughRun<3, kAlpha>(g, v, rowU, rowV, columnU, columnV, count, out, avx2);
+    default: return SampleSeeThroughRun<4, kAlpha>(g, v, rowU, rowV, columnU, columnV, count, out, avx2);
+    }
+}
+
 } // namespace
 
 void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
@@ -290,9 +322,9 @@ void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int6
         default: return SampleOpaqueRun<4>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
         }
     case PictureAlpha::ColourKey:
-        return SampleRunAs<PictureAlpha::ColourKey>(g, level, rowU, rowV, columnU, columnV, count, out);
+        return SampleSeeThroughRun<PictureAlpha::ColourKey>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
     case PictureAlpha::Straight:
-        return SampleRunAs<PictureAlpha::Straight>(g, level, rowU, rowV, columnU, columnV, count, out);
+        return SampleSeeThroughRun<PictureAlpha::Straight>(g, level, rowU, rowV, columnU, columnV, count, out, avx2);
     }
 }
 

@@ -1,9 +1,11 @@
-// The smooth turn's opaque runs eight pixels at a time with AVX2: the positions, the test for
-// the short way and the weights in vectors; the decodes by table, a pixel's four bytes by two
+// The smooth turn's runs eight pixels at a time with AVX2: the positions, the test for the
+// short way and the weights in vectors; the decodes by table, a pixel's four bytes by two
 // lookups of two bytes each (gathers are no quicker on the processors we measured); the
-// weighted sums in vectors. The arithmetic is the portable loop's, integer throughout, so the
-// pixels are the same. Compiled for AVX2 by a function attribute only, so the build needs no
-// -m flag; SampleRun calls it only when the processor has AVX2.
+// weighted sums in vectors; for keyed and straight-alpha levels the alpha and the division by
+// it in vectors too. The arithmetic is the portable loop's, integer throughout (the division
+// in doubles where it is provably exact), so the pixels are the same. Compiled for AVX2 by a
+// function attribute only, so the build needs no -m flag; SampleRun calls it only when the
+// processor has AVX2.
 #include "core/smooth_turn_p.h"
 
 #include <algorithm>
@@ -115,6 +117,7 @@ struct Chunk {
     alignas(32) uint32_t decodedBG[kTaps][kTaps][kChunk]; // row, column, pixel: blue | green << 16
     alignas(32) uint32_t decodedRA[kTaps][kTaps][kChunk]; // red | alpha << 16
     alignas(32) int32_t index[3][kChunk];                 // the encoding's index of blue, green, red
+    alignas(32) int32_t alpha[kChunk];                    // 0 .. 255, for see-through levels
 };
 
 // The run's constants in lanes: the tests for the short way and the box.
@@ -182,12 +185,16 @@ __attribute__((target("avx2"))) inline bool Place(const RunLanes& l, const int64
     return allInside;
 }
 
-// Decode: the kTaps x kTaps pixels of each box, each by two lookups of two bytes.
-template <int kTaps>
-inline void Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
+// Decode: the kTaps x kTaps pixels of each box, each by two lookups of two bytes. Red goes
+// with the pixel's alpha (0 .. 255) of a see-through level; a keyed level's key pixels decode
+// to 0 throughout. True when every pixel read is opaque.
+template <int kTaps, PictureAlpha kAlpha>
+inline bool Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
     const uint32_t* pairs = PairTable();
     const auto* pixels = reinterpret_cast<const uint8_t*>(v.pixels);
     const std::ptrdiff_t stride = std::ptrdiff_t{v.width} * 4;
+    const uint32_t key = v.key & 0x00FFFFFFu;
+    uint32_t opaque = ~0u; // the pixels' alphas (or key tests) and-ed together
     for (int k = 0; k < chunk; ++k) {
         const uint8_t* q = pixels + std::ptrdiff_t{c.offset[k]} * 4;
 #pragma GCC unroll 4
@@ -196,11 +203,24 @@ inline void Decode(const LevelView& v, int chunk, Chunk<kTaps>& c) {
             for (int t = 0; t < kTaps; ++t) {
                 uint32_t pixel;
                 __builtin_memcpy(&pixel, q + 4 * t, 4);
-                c.decodedBG[j][t][k] = pairs[pixel & 0xFFFF];
-                c.decodedRA[j][t][k] = pairs[pixel >> 16];
+                const uint32_t blueGreen = pairs[pixel & 0xFFFF], red = pairs[pixel >> 16] & 0xFFFF;
+                if constexpr (kAlpha == PictureAlpha::Opaque) {
+                    c.decodedBG[j][t][k] = blueGreen;
+                    c.decodedRA[j][t][k] = red;
+                } else if constexpr (kAlpha == PictureAlpha::Straight) {
+                    c.decodedBG[j][t][k] = blueGreen;
+                    c.decodedRA[j][t][k] = red | (pixel >> 24) << 16;
+                    opaque &= pixel;
+                } else {
+                    const uint32_t seen = (pixel & 0x00FFFFFFu) == key ? 0 : ~0u;
+                    c.decodedBG[j][t][k] = blueGreen & seen;
+                    c.decodedRA[j][t][k] = (red | 255u << 16) & seen;
+                    opaque &= seen;
+                }
             }
         }
     }
+    return opaque >> 24 == 255;
 }
 
 // Sum: per row the weighted decodes (below 2^28), then the rows weighted in 64 bits, even and
@@ -236,13 +256,94 @@ __attribute__((target("avx2"))) inline void Sum(int chunk, Chunk<kTaps>& c) {
     }
 }
 
-// Store: the encoded pixels, the general way where the short one does not serve.
+// Lanes of 64 bits below 2^52 as doubles, exactly: the value under the exponent of 2^52.
+__attribute__((target("avx2"))) inline __m256d ToDoubles(__m256i v) {
+    const __m256d twoTo52 = _mm256_set1_pd(4503599627370496.0);
+    return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(v, _mm256_castpd_si256(twoTo52))), twoTo52);
+}
+
+// The encoding's index of one channel, ((sum + alphaSum / 2) / alphaSum) >> 4 as the portable
+// loop has it, of four lanes of 64 bits. Numerator (below 2^49) and divisor (below 2^32) are
+// exact as doubles and their quotient v below 65536 is rounded correctly: exact when v is a
+// whole number, else within 2^-37 of v, which lies at least 1 / alphaSum > 2^-32 from the
+// whole numbers either side. So the quotient truncated is v's floor. A lane whose alphaSum is
+// 0 gives nonsense, unused.
+__attribute__((target("avx2"))) inline __m128i QuotientIndices(__m256i sum, __m256i alphaSum) {
+    const __m256d numerator = ToDoubles(_mm256_add_epi64(sum, _mm256_srli_epi64(alphaSum, 1)));
+    return _mm_srli_epi32(_mm256_cvttpd_epi32(_mm256_div_pd(numerator, ToDoubles(alphaSum))), 4);
+}
+
+// The indices of eight lanes from the even and odd halves of the sums.
+__attribute__((target("avx2"))) inline __m256i QuotientIndices(const Sums64& s, __m256i alphaSum) {
+    const __m256i evenAlpha = _mm256_and_si256(alphaSum, _mm256_set1_epi64x(0xFFFFFFFF));
+    const __m128i even = QuotientIndices(s.even, evenAlpha); // lanes 0, 2, 4, 6
+    const __m128i odd = QuotientIndices(s.odd, _mm256_srli_epi64(alphaSum, 32));
+    return _mm256_set_m128i(_mm_unpackhi_epi32(even, odd), _mm_unpacklo_epi32(even, odd));
+}
+
+// Sum of a see-through box: each pixel's weight wx * wy times its alpha (below 2^32, as the
+// weights sum to 2^24), summed for the alpha (below 255 * 2^24); the same times each
+// channel's decode in 64 bits, even and odd lanes apart. Then the alpha rounded and each
+// channel's index.
 template <int kTaps>
+__attribute__((target("avx2"))) inline void SumSeeThrough(int chunk, Chunk<kTaps>& c) {
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    for (int k = 0; k < chunk; k += kLanes) {
+        __m256i wx[kTaps];
+        for (int t = 0; t < kTaps; ++t) {
+            wx[t] = Load(c.wx[t] + k);
+        }
+        Sums64 blue{_mm256_setzero_si256(), _mm256_setzero_si256()}, green = blue, red = blue;
+        __m256i alphaSum = _mm256_setzero_si256();
+#pragma GCC unroll 4
+        for (int j = 0; j < kTaps; ++j) {
+            const __m256i wy = Load(c.wy[j] + k);
+#pragma GCC unroll 4
+            for (int t = 0; t < kTaps; ++t) {
+                const __m256i blueGreen = Load(c.decodedBG[j][t] + k), redAlpha = Load(c.decodedRA[j][t] + k);
+                const __m256i weight =
+                    _mm256_mullo_epi32(_mm256_mullo_epi32(wx[t], wy), _mm256_srli_epi32(redAlpha, 16));
+                alphaSum = _mm256_add_epi32(alphaSum, weight);
+                const __m256i weightOdd = _mm256_srli_epi64(weight, 32);
+                AddRow(blue, _mm256_and_si256(blueGreen, low), weight, weightOdd);
+                AddRow(green, _mm256_srli_epi32(blueGreen, 16), weight, weightOdd);
+                AddRow(red, _mm256_and_si256(redAlpha, low), weight, weightOdd);
+            }
+        }
+        const __m256i round = _mm256_set1_epi32(1 << (2 * kWeightBits - 1));
+        Store(c.alpha + k, _mm256_srli_epi32(_mm256_add_epi32(alphaSum, round), 2 * kWeightBits));
+        Store(c.index[0] + k, QuotientIndices(blue, alphaSum));
+        Store(c.index[1] + k, QuotientIndices(green, alphaSum));
+        Store(c.index[2] + k, QuotientIndices(red, alphaSum));
+    }
+}
+
+// The alphas of a chunk whose boxes see opaque pixels only.
+template <int kTaps>
+__attribute__((target("avx2"))) inline void Opaque(int chunk, Chunk<kTaps>& c) {
+    for (int k = 0; k < chunk; k += kLanes) {
+        Store(c.alpha + k, _mm256_set1_epi32(255));
+    }
+}
+
+// Store: the encoded pixels, the general way where the short one does not serve. A
+// see-through pixel is premultiplied as the portable loop does it (its coverage is whole).
+template <int kTaps, PictureAlpha kAlpha>
 inline void StoreChunk(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int chunk, bool allInside,
                        const Chunk<kTaps>& c, uint32_t* out) {
-    const auto encoded = [&](int k) {
-        return 0xFF000000u | uint32_t{r.enc[c.index[2][k]]} << 16 | uint32_t{r.enc[c.index[1][k]]} << 8 |
-               r.enc[c.index[0][k]];
+    const auto encoded = [&](int k) -> uint32_t {
+        uint32_t alpha = 255;
+        if constexpr (kAlpha != PictureAlpha::Opaque) {
+            alpha = static_cast<uint32_t>(c.alpha[k]);
+            if (alpha == 0) {
+                return 0;
+            }
+        }
+        const uint32_t red = r.enc[c.index[2][k]], green = r.enc[c.index[1][k]], blue = r.enc[c.index[0][k]];
+        if (alpha == 255) {
+            return 0xFF000000u | red << 16 | green << 8 | blue;
+        }
+        return alpha << 24 | Div255(red * alpha) << 16 | Div255(green * alpha) << 8 | Div255(blue * alpha);
     };
     if (allInside) {
         for (int k = 0; k < chunk; ++k) {
@@ -251,7 +352,7 @@ inline void StoreChunk(const TurnGeometry& g, const LevelView& v, const RunSetup
         return;
     }
     for (int k = 0; k < chunk; ++k) {
-        out[k] = c.inside[k] ? encoded(k) : GeneralOpaquePixel(g, v, r, c.sx[k], c.sy[k]);
+        out[k] = c.inside[k] ? encoded(k) : GeneralPixelOf<kAlpha>(g, v, r, c.sx[k], c.sy[k]);
     }
 }
 
@@ -264,7 +365,7 @@ bool FitsLanes(const RunSetup& r, int64_t rowU, int64_t rowV, const int64_t* col
            fits(r.originY + ((columnV[0] + rowV) >> 16)) && fits(r.originY + ((columnV[count - 1] + rowV) >> 16));
 }
 
-template <int kTaps>
+template <int kTaps, PictureAlpha kAlpha>
 __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const LevelView& v, const RunSetup& r,
                                                int64_t rowU, int64_t rowV, const int64_t* columnU,
                                                const int64_t* columnV, int32_t count, uint32_t* out) {
@@ -277,31 +378,52 @@ __attribute__((target("avx2"))) int32_t Groups(const TurnGeometry& g, const Leve
     while (i + kLanes <= count) {
         const int chunk = std::min<int32_t>(kChunk, (count - i) / kLanes * kLanes);
         const bool allInside = Place<kTaps>(lanes, columnU + i, columnV + i, rowU, rowV, chunk, c);
-        Decode<kTaps>(v, chunk, c);
-        Sum<kTaps>(chunk, c);
-        StoreChunk<kTaps>(g, v, r, chunk, allInside, c, out + i);
+        if (Decode<kTaps, kAlpha>(v, chunk, c)) {
+            // Every alpha 255: the see-through sums would be 255 times the opaque ones, the
+            // alpha 255 and the indices the same, so the opaque sums serve.
+            Sum<kTaps>(chunk, c);
+            if constexpr (kAlpha != PictureAlpha::Opaque) {
+                Opaque(chunk, c);
+            }
+        } else {
+            SumSeeThrough<kTaps>(chunk, c);
+        }
+        StoreChunk<kTaps, kAlpha>(g, v, r, chunk, allInside, c, out + i);
         i += chunk;
     }
     return i;
 }
 
-} // namespace
-
-int32_t SampleOpaqueGroupsAvx2(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU,
-                               int64_t rowV, const int64_t* columnU, const int64_t* columnV, int32_t count,
-                               uint32_t* out) {
+template <PictureAlpha kAlpha>
+int32_t GroupsAs(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU, int64_t rowV,
+                 const int64_t* columnU, const int64_t* columnV, int32_t count, uint32_t* out) {
     switch (taps) {
-    case 2: return Groups<2>(g, v, r, rowU, rowV, columnU, columnV, count, out);
-    case 3: return Groups<3>(g, v, r, rowU, rowV, columnU, columnV, count, out);
-    case 4: return Groups<4>(g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case 2: return Groups<2, kAlpha>(g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case 3: return Groups<3, kAlpha>(g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case 4: return Groups<4, kAlpha>(g, v, r, rowU, rowV, columnU, columnV, count, out);
     default: return 0;
     }
 }
 
+} // namespace
+
+int32_t SampleGroupsAvx2(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU,
+                         int64_t rowV, const int64_t* columnU, const int64_t* columnV, int32_t count, uint32_t* out) {
+    switch (v.alpha) {
+    case PictureAlpha::Opaque:
+        return GroupsAs<PictureAlpha::Opaque>(taps, g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case PictureAlpha::ColourKey:
+        return GroupsAs<PictureAlpha::ColourKey>(taps, g, v, r, rowU, rowV, columnU, columnV, count, out);
+    case PictureAlpha::Straight:
+        return GroupsAs<PictureAlpha::Straight>(taps, g, v, r, rowU, rowV, columnU, columnV, count, out);
+    }
+    return 0;
+}
+
 #else
 
-int32_t SampleOpaqueGroupsAvx2(int, const TurnGeometry&, const LevelView&, const RunSetup&, int64_t, int64_t,
-                               const int64_t*, const int64_t*, int32_t, uint32_t*) {
+int32_t SampleGroupsAvx2(int, const TurnGeometry&, const LevelView&, const RunSetup&, int64_t, int64_t,
+                         const int64_t*, const int64_t*, int32_t, uint32_t*) {
     return 0;
 }
 

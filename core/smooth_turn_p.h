@@ -90,15 +90,17 @@ struct RunSetup {
 void SampleRun(const TurnGeometry& g, const LevelView& level, int64_t rowU, int64_t rowV, const int64_t* columnU,
                const int64_t* columnV, int32_t count, uint32_t* out, bool avx2);
 
-// An opaque pixel the general way: the box clamped at the level's edges, the rim's coverage.
-uint32_t GeneralOpaquePixel(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy);
+// A pixel of a level whose pixels say what is see-through as kAlpha does (its LevelView's
+// alpha), the general way: the box clamped at the level's edges, the rim's coverage.
+template <PictureAlpha kAlpha>
+uint32_t GeneralPixelOf(const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t sx, int64_t sy);
 
-// The run of an opaque picture whose box is `taps` pixels a side (2, 3 or 4), at least two
-// screen pixels across and `taps` pixels of the level each way: whole groups of eight pixels
-// from the first, with AVX2, the same pixels as the portable loop. Returns how many it wrote
-// (a multiple of eight; 0 when the run's sums leave the range it works in).
-int32_t SampleOpaqueGroupsAvx2(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU,
-                               int64_t rowV, const int64_t* columnU, const int64_t* columnV, int32_t count,
-                               uint32_t* out);
+// The run of a picture whose box is `taps` pixels a side (2, 3 or 4), at least two screen
+// pixels across and `taps` pixels of the level each way: whole groups of eight pixels from
+// the first, with AVX2, the same pixels as the portable loop, for every kind of level
+// (v.alpha). Returns how many it wrote (a multiple of eight; 0 when the run's sums leave the
+// range it works in).
+int32_t SampleGroupsAvx2(int taps, const TurnGeometry& g, const LevelView& v, const RunSetup& r, int64_t rowU,
+                         int64_t rowV, const int64_t* columnU, const int64_t* columnV, int32_t count, uint32_t* out);
 
 } // namespace swivex::smooth

@@ -36,7 +36,19 @@ void Results::Add(const benchmark::BenchmarkReporter::Run& run) {
     const std::string name = NameOf(run);
     const Figures f = FiguresOf(run);
     if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[name] = f;
+        if (run.aggregate_name == "median") {
+            Figures& m = medians_[name] = f;
+            if (const auto s = spreads_.find(name); s != spreads_.end()) {
+                m.realSpread = s->second.realTime;
+                m.cpuSpread = s->second.cpuTime;
+            }
+        } else if (run.aggregate_name == "stddev") {
+            spreads_[name] = f;
+            if (const auto m = medians_.find(name); m != medians_.end()) {
+                m->second.realSpread = f.realTime;
+                m->second.cpuSpread = f.cpuTime;
+            }
+        }
         return;
     }
     Sum& s = sums_[name];

@@ -18,6 +18,8 @@ namespace swivex::bench {
 // mean of its runs. Times in the benchmark's own unit.
 struct Figures {
     double realTime = 0, cpuTime = 0;
+    // The standard deviation of the repetitions, when they ran; 0 otherwise.
+    double realSpread = 0, cpuSpread = 0;
     std::map<std::string, double> counters;
 
     double Counter(const std::string& name) const; // 0 when the benchmark set no such counter
@@ -37,6 +39,7 @@ private:
         int count = 0;
     };
     std::map<std::string, Figures> medians_;
+    std::map<std::string, Figures> spreads_; // the stddev aggregates, until their median comes
     std::map<std::string, Sum> sums_;
 };
 

@@ -20,7 +20,7 @@ using test::Between;
 using test::RandomPicture;
 using test::TestSeed;
 
-// The smooth turn's opaque runs have an AVX2 path and the portable loop; Best is the first.
+// The smooth turn's runs have an AVX2 path and the portable loop; Best is the first.
 constexpr test::InstructionSet kSmoothInstructionSets[] = {
     {"avx2", SamplingInstructions::Best, kernel::HasAvx2},
     {"portable", SamplingInstructions::Portable, test::Always},
@@ -335,24 +335,51 @@ TEST_P(SmoothTurnOn, MatchesTheReferenceOnRandomCases) {
     }
 }
 
-// Long runs on every level and box a photo shown in the demonstration window meets: the
-// chosen instructions give the portable loop's pixels, every one.
+// A photo-sized picture with see-through parts of every sort: opaque blocks wider than many
+// screen pixels' boxes together (the fast path's opaque sums serve them), and between them
+// key-coloured pixels of alpha 0 in blocks wider than any box (whole boxes see nothing) and
+// scattered one by one, and random alpha (alpha 1 and 2 among it).
+PixelBuffer32 SeeThroughPicture(std::mt19937_64& rng, int32_t w, int32_t h, uint32_t key) {
+    PixelBuffer32 picture = RandomPicture(rng, w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t& p = picture.at(x, y);
+            if ((x / 160 + y / 120) % 2 == 0) {
+                p |= 0xFF000000u;
+                p ^= (p & 0x00FFFFFFu) == key ? 1 : 0;
+            } else if ((x / 37 + y / 29) % 3 == 0 || rng() % 8 == 0) {
+                p = key;
+            } else if (rng() % 16 == 0) {
+                p = (p & 0x00FFFFFFu) | static_cast<uint32_t>(1 + rng() % 2) << 24;
+            }
+        }
+    }
+    return picture;
+}
+
+// Long runs on every level and box a photo shown in the demonstration window meets, for every
+// kind of picture (a keyed picture's halvings have straight alpha): the chosen instructions
+// give the portable loop's pixels, every one.
 TEST_P(SmoothTurnOn, MatchesThePortableLoopOnALargePicture) {
     std::mt19937_64 rng(17);
-    const PixelBuffer32 picture = RandomPicture(rng, 1201, 803);
-    const SmoothPicture sp{&picture, PictureAlpha::Opaque};
-    const SmoothPyramid pyramid(sp);
+    const uint32_t key = 0x00FF00FFu;
+    const PixelBuffer32 picture = SeeThroughPicture(rng, 1201, 803, key);
     struct Case {
         long double angle;
         int32_t dw, dh;
     };
-    // Enlarged, shrunk by 1.3 (bilinear), 1.8 (three taps), 2.3 (four), 2.7, 4.5 and 11.
-    for (const Case& c : {Case{30, 1700, 1500}, Case{7, 1000, 700}, Case{-33.3L, 830, 740}, Case{90, 355, 530},
-                          Case{200, 560, 470}, Case{45, 300, 300}, Case{123.4L, 140, 130}}) {
-        const StretchTarget target{c.dw, c.dh, {0, 0, c.dw, c.dh}};
-        EXPECT_EQ(RotateStretchedSmooth(sp, pyramid, c.angle, target, GetParam().instructions),
-                  RotateStretchedSmooth(sp, pyramid, c.angle, target, SamplingInstructions::Portable))
-            << static_cast<double>(c.angle) << " degrees into " << c.dw << " x " << c.dh;
+    for (const PictureAlpha alpha : {PictureAlpha::Opaque, PictureAlpha::ColourKey, PictureAlpha::Straight}) {
+        const SmoothPicture sp{&picture, alpha, key};
+        const SmoothPyramid pyramid(sp);
+        // Enlarged, shrunk by 1.3 (bilinear), 1.8 (three taps), 2.3 (four), 2.7, 4.5 and 11.
+        for (const Case& c : {Case{30, 1700, 1500}, Case{7, 1000, 700}, Case{-33.3L, 830, 740}, Case{90, 355, 530},
+                              Case{200, 560, 470}, Case{45, 300, 300}, Case{123.4L, 140, 130}}) {
+            const StretchTarget target{c.dw, c.dh, {0, 0, c.dw, c.dh}};
+            EXPECT_EQ(RotateStretchedSmooth(sp, pyramid, c.angle, target, GetParam().instructions),
+                      RotateStretchedSmooth(sp, pyramid, c.angle, target, SamplingInstructions::Portable))
+                << "mode " << static_cast<int>(alpha) << ", " << static_cast<double>(c.angle) << " degrees into "
+                << c.dw << " x " << c.dh;
+        }
     }
 }
 
