@@ -7,10 +7,12 @@
 //   animation_bench [--seconds=S] [--frames=N]   (defaults 5 and 30)
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMovie>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <time.h>
 
@@ -60,18 +62,19 @@ struct Played {
 Played Play(QWidget* widget, double seconds, const std::function<int()>& frames) {
     widget->resize(kSide + 200, kSide + 200); // room for the turned picture
     widget->show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300) { // the first frames and paints, not counted
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
+    // The event loop sleeps between frames, as a program's does; processEvents with a time
+    // would spin and count its own spinning.
+    const auto run = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    run(300); // the first frames and paints, not counted
     const int startFrames = frames();
     const double startCpu = ProcessorSeconds();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < static_cast<qint64>(seconds * 1000)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
+    run(static_cast<int>(seconds * 1000));
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     Played p;
     p.processorMsPerSecond = (ProcessorSeconds() - startCpu) * 1000 / elapsed;

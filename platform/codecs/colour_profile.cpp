@@ -364,6 +364,7 @@ void SrgbConversion::ConvertPicture(PixelBuffer32& picture) const {
 
 namespace {
 constexpr uint32_t kFinished = 1u << 31;
+constexpr uint32_t kBandRows = 16;
 } // namespace
 
 ConversionFollowingRows::ConversionFollowingRows(const SrgbConversion& conversion, PixelBuffer32& picture)
@@ -397,29 +398,48 @@ void ConversionFollowingRows::Finish() {
         conversion_.ConvertPicture(picture_);
         return;
     }
-    state_.store(static_cast<uint32_t>(picture_.height) | kFinished, std::memory_order_release);
+    const auto height = static_cast<uint32_t>(picture_.height);
+    state_.store(height | kFinished, std::memory_order_release);
     state_.notify_one();
+    while (TakeBand(height)) {
+        // the bands the other processor has not reached yet, shared with it
+    }
     thread_.join();
 }
 
-// Rows from the top lie from the buffer's last row up.
+// Rows from the top lie from the buffer's last row up: band b's rows [16 b, 16 b + 16) from
+// the top are one run in the bottom-up buffer.
+bool ConversionFollowingRows::TakeBand(uint32_t readyRows) {
+    const auto height = static_cast<uint32_t>(picture_.height);
+    uint32_t band = nextBand_.load(std::memory_order_relaxed);
+    for (;;) {
+        const uint32_t top = band * kBandRows;
+        if (top >= height) {
+            return false;
+        }
+        const uint32_t bottom = std::min(height, top + kBandRows);
+        if (bottom > readyRows) {
+            return false;
+        }
+        if (nextBand_.compare_exchange_weak(band, band + 1, std::memory_order_relaxed)) {
+            const auto width = static_cast<std::size_t>(picture_.width);
+            conversion_.ConvertPixels(picture_.pixels.data() + std::size_t{height - bottom} * width,
+                                      std::size_t{bottom - top} * width);
+            return true;
+        }
+    }
+}
+
 void ConversionFollowingRows::Follow() {
-    const auto width = static_cast<std::size_t>(picture_.width);
-    uint32_t converted = 0;
     for (;;) {
         const uint32_t state = state_.load(std::memory_order_acquire);
-        const uint32_t ready = state & ~kFinished;
-        if (ready == converted) {
-            if (state & kFinished) {
-                return;
-            }
-            state_.wait(state, std::memory_order_acquire);
+        if (TakeBand(state & ~kFinished)) {
             continue;
         }
-        // The rows [converted, ready) from the top are one run in the bottom-up buffer.
-        const std::size_t bottom = static_cast<std::size_t>(picture_.height) - ready;
-        conversion_.ConvertPixels(picture_.pixels.data() + bottom * width, (ready - converted) * width);
-        converted = ready;
+        if (state & kFinished) {
+            return; // every band is taken
+        }
+        state_.wait(state, std::memory_order_acquire);
     }
 }
 

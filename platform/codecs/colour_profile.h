@@ -63,9 +63,10 @@ private:
 };
 
 // Converts a picture's rows on the other processor while its decoder is still making the
-// next ones: each row is converted while it is still in the cache, and the conversion adds
-// almost nothing to the time the decoding takes. The decoder says how many rows, counted
-// from the top, are complete; Finish (or the destructor) converts what is left and waits.
+// next ones: each band of rows is converted while it is still in the cache, and the
+// conversion adds little to the time the decoding takes. The decoder says how many rows,
+// counted from the top, are complete; Finish (or the destructor) converts the bands still
+// left on both processors and waits.
 // A small picture, or one for which no thread can be had, is converted whole in Finish.
 // CMYK conversions are left to the decoder (they make the pixels).
 class ConversionFollowingRows {
@@ -81,10 +82,13 @@ public:
 
 private:
     void Follow();
+    // Converts the next band not yet taken if its rows are ready; false when there is none.
+    bool TakeBand(uint32_t readyRows);
 
     const SrgbConversion& conversion_;
     PixelBuffer32& picture_;
     std::atomic<uint32_t> state_{0}; // rows done, with kFinished once no more will come
+    std::atomic<uint32_t> nextBand_{0};
     std::thread thread_;
     bool finished_ = false;
 };
