@@ -14,6 +14,7 @@
 // clip outline are computed straight at that device size with the same exact rule; at d = 1
 // these are the control's own pixels.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -182,7 +183,9 @@ private:
     bool Playing() const;
     // Shown, and its host and window can be seen.
     bool Seen() const;
-    void ScheduleFrame();
+    // Starts the clock for the frame shown: its delay from now, or, when onTime, from when
+    // that frame was due, so that the time drawing takes does not add up from frame to frame.
+    void ScheduleFrame(bool onTime = false);
     void FrameDue();
     void ShowFrame(int index);
     void FrameChanged();
@@ -229,6 +232,7 @@ private:
     bool animationEnded_ = false; // played as often as the file says, or a broken frame
     bool frameWaitsForPaint_ = false;
     int playsDone_ = 0;
+    std::chrono::steady_clock::time_point frameDueAt_; // when the frame shown was due
     TDelayTimer frameTimer_{[this] { FrameDue(); }};
 };
 

@@ -64,7 +64,7 @@ void TSwivex::RestartAnimation() {
     ScheduleFrame();
 }
 
-void TSwivex::ScheduleFrame() {
+void TSwivex::ScheduleFrame(bool onTime) {
     frameTimer_.Stop();
     frameWaitsForPaint_ = false;
     if (!Playing()) {
@@ -74,7 +74,16 @@ void TSwivex::ScheduleFrame() {
         frameWaitsForPaint_ = onScreen_; // a shown control is painted; SetOnScreen says when a host is
         return;
     }
-    frameTimer_.Start(picture_->Graphic()->FrameDelayMs(CurrentFrame()));
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    const std::chrono::milliseconds delay(picture_->Graphic()->FrameDelayMs(CurrentFrame()));
+    // A frame more than its own delay late (a busy or sleeping program) starts the count again.
+    if (!onTime || now - frameDueAt_ > delay) {
+        frameDueAt_ = now;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(frameDueAt_ + delay - now);
+    frameDueAt_ += delay;
+    frameTimer_.Start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
 }
 
 void TSwivex::FrameDue() {
@@ -103,7 +112,7 @@ void TSwivex::FrameDue() {
     } catch (const std::bad_alloc&) {
         animationEnded_ = true;
     }
-    ScheduleFrame();
+    ScheduleFrame(true);
 }
 
 void TSwivex::ShowFrame(int index) {
