@@ -26,7 +26,7 @@ namespace {
 // file is not an extended one.
 std::vector<uint8_t> WholeChunksOf(std::span<const uint8_t> bytes) {
     constexpr std::size_t kHeader = 12; // "RIFF", its size, "WEBP"
-    if (bytes.size() < kHeader || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+    if (bytes.size() < kHeader + 8 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WEBPVP8X", 8) != 0) {
         return {};
     }

@@ -203,6 +203,13 @@ TEST(WebpFrames, AnAnimationCutShortPlaysItsWholeFrames) {
     EXPECT_EQ(DecodeWebp(cut).pixels, canvas);
     ASSERT_TRUE(frames->Compose(1, canvas));
     EXPECT_EQ(canvas.pixels, AllocatePixels(2, 2, 0xFF00FF00u));
+    // Cut within its first chunk's header: each prefix copied, so that nothing past it can be
+    // read (found by the frames fuzz target: 15 bytes were compared as 16).
+    for (std::size_t n = 0; n < 30; ++n) {
+        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_EQ(OpenWebpFrames(prefix), nullptr) << n;
+        EXPECT_THROW(DecodeWebp(prefix), EInvalidGraphic) << n;
+    }
 }
 
 // Where a pixel is clear its colour does not count.
