@@ -46,7 +46,7 @@ uint8_t PlainPaeth(int a, int b, int c) {
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// The predictor of filter `type` for byte i, as the PNG specification writes it.
+// The predictor of filter `type` for byte i, by the PNG format's own rule.
 int Predicted(int type, const Bytes& prior, const Bytes& row, std::size_t i, std::size_t bpp) {
     const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
     switch (type) {
